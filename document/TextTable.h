@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+
+namespace hx {
+
+// A grid of text cells, addressed as the user sees it: cell(column, row),
+// row 0 is the fixed title row, data rows start at 1, and rowCount() counts
+// the title row. It is also the item model behind the grid's view: model row
+// r is grid row r (the view shows row 0 as its header). The table keeps the
+// grid's current cell and selection rectangle, so that editing rules can be
+// run and tested without a view.
+class TextTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TextTable(int columns, int rows = 2, QObject *parent = nullptr);
+
+    // Grid interface -------------------------------------------------------
+    int rowCountGrid() const { return m_cells.size(); }
+    int colCount() const { return m_cols; }
+    int dataRowCount() const { return m_cells.size() - 1; }
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    // Row count including the title row; at least 1. Rows added are empty,
+    // rows removed are gone.
+    void setRowCountGrid(int rows);
+    void setColCount(int cols);
+    void appendRow(const QStringList &cells = {});
+    void insertRowAt(int row, const QStringList &cells = {});
+    void removeRowAt(int row);
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList &cells);
+    void clearRow(int row);
+    // Replaces every row at once (row 0 included): one model reset.
+    void replaceAll(QVector<QStringList> rows);
+
+    QStringList titles() const { return rowCells(0); }
+    void setTitles(const QStringList &titles) { setRowCells(0, titles); }
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    void setColWidths(const QList<int> &widths);
+    QList<int> colWidths() const { return m_widths; }
+
+    // Columns the user may not edit in place (filled by the program only).
+    void setReadOnlyColumns(const QList<int> &cols) { m_readOnly = cols; }
+
+    // Current cell (column, row) and selection (left, top, right, bottom).
+    int col() const { return m_curCol; }
+    int row() const { return m_curRow; }
+    void setCurrent(int col, int row);
+    QRect selection() const { return m_selection; } // x=left, y=top, right(), bottom()
+    void setSelection(int left, int top, int right, int bottom);
+
+    // Item model -----------------------------------------------------------
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    void columnWidthChanged(int col, int width);
+    void currentChanged(int col, int row);
+    void selectionChanged(const QRect &selection);
+    // A cell was edited in place through the model (typing in the view).
+    void cellEdited(int col, int row);
+
+private:
+    int m_cols;
+    QVector<QStringList> m_cells;
+    QList<int> m_widths;
+    QList<int> m_readOnly;
+    int m_curCol = 0;
+    int m_curRow = 1;
+    QRect m_selection {0, 1, 1, 1};
+};
+
+} // namespace hx

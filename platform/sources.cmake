@@ -1,0 +1,7 @@
+list(APPEND HX_CORE_SOURCES
+  platform/PlatformServices.h
+  platform/ScriptedPlatformServices.h platform/ScriptedPlatformServices.cpp
+)
+list(APPEND HX_WIDGET_SOURCES
+  platform/QtPlatformServices.h platform/QtPlatformServices.cpp
+)
