@@ -1,0 +1,1 @@
+list(APPEND HX_RESOURCES resources/resources.qrc)
