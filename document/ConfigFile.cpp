@@ -11,18 +11,9 @@ namespace hx::ConfigFile {
 
 namespace {
 
-QString normalisedStatus(const QString &s)
+const QString &normalisedStatus(const QString &s)
 {
     return s == DocText::Active ? DocText::Active : DocText::InActive;
-}
-
-// Index of the first line equal to marker, ignoring letter case; -1 if none.
-qsizetype findMarker(const QStringList &lines, const QString &marker)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].size() == marker.size() && lines[i].compare(marker, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
 }
 
 QString pastEnd(const QString &section, qsizetype line)
@@ -58,52 +49,137 @@ QStringList buildLines(const ConfigDocument &doc, const QString &dateText)
     return lines;
 }
 
-static QString cellProblem(const ConfigDocument &doc, const QString &text)
-{
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
-        return QStringLiteral("it contains a line break");
-    if (text == doc.separator)
-        return QStringLiteral("it is the record separator \"%1\"").arg(doc.separator);
-    for (const QString &m : {doc.channelEndMarker, doc.filterEndMarker, doc.commentEndMarker, DateLabel})
-        if (text.compare(m, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("it reads as the file marker \"%1\"").arg(m);
-    int bad = -1;
-    if (!cp1252::canEncode(text, &bad))
-        return QStringLiteral("its character \"%1\" cannot be stored in a configuration file").arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1));
-    return QString();
-}
+namespace {
 
-QString checkWritable(const ConfigDocument &doc)
+enum class Problem { None, LineBreak, Separator, Marker, CodePage };
+
+// Encodes one line of the file and its CR LF, and says why the file format
+// could not hold it: a line break, the record separator, a section marker or
+// the date label (in any letter case), or a character outside the code page.
+struct LineWriter {
+    const ConfigDocument &doc;
+    QByteArray &out;
+    qsizetype len = 0; // bytes used in out; out is grown ahead and cut at the end
+    QString marker; // the marker a cell read as
+    QChar badChar;
+
+    char *room(qsizetype n)
+    {
+        if (len + n > out.size())
+            out.resize(qMax(out.size() * 2, len + n + 4096));
+        return out.data() + len;
+    }
+    void finish() { out.resize(len); }
+
+    Problem put(const QString &text) { return encode(text, true); }
+    // A line of the format itself (separator, marker, label, status).
+    void raw(const QString &text) { encode(text, false); }
+
+    Problem encode(const QString &text, bool check)
+    {
+        const qsizetype n = text.size();
+        char *d = room(n + 2);
+        const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                if (c == u'\r' || c == u'\n')
+                    return Problem::LineBreak;
+                d[i] = char(c);
+                continue;
+            }
+            QByteArray one;
+            if (!cp1252::encode(QString(QChar(c)), &one)) {
+                badChar = QChar(c);
+                return Problem::CodePage;
+            }
+            d[i] = one.at(0);
+        }
+        d[n] = '\r';
+        d[n + 1] = '\n';
+        if (check && (n == 5 || n == 10 || n == 12 || n == 13 || n == 20)) {
+            if (text == doc.separator)
+                return Problem::Separator;
+            for (const QString *m : {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
+                if (n == m->size() && text.compare(*m, Qt::CaseInsensitive) == 0) {
+                    marker = *m;
+                    return Problem::Marker;
+                }
+        }
+        len += n + 2;
+        return Problem::None;
+    }
+
+    QString why(Problem p) const
+    {
+        switch (p) {
+        case Problem::LineBreak:
+            return QStringLiteral("it contains a line break");
+        case Problem::Separator:
+            return QStringLiteral("it is the record separator \"%1\"").arg(doc.separator);
+        case Problem::Marker:
+            return QStringLiteral("it reads as the file marker \"%1\"").arg(marker);
+        case Problem::CodePage:
+            return QStringLiteral("its character \"%1\" cannot be stored in a configuration file").arg(badChar);
+        case Problem::None:
+            break;
+        }
+        return QString();
+    }
+};
+
+// Encodes the whole file; on a text the format cannot hold, returns the
+// message that names it and leaves out incomplete.
+QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByteArray &out)
 {
     const QString tail = QStringLiteral(". Change it and save again.");
     const TextTable &ch = doc.channels();
-    for (int r = 1; r < ch.rowCountGrid(); ++r)
-        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c) {
-            const QString p = cellProblem(doc, ch.cell(c, r));
-            if (!p.isEmpty())
+    const TextTable &fi = doc.filters();
+    out.resize(qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096);
+    LineWriter w {doc, out};
+    for (int r = 1; r < ch.rowCountGrid(); ++r) {
+        w.raw(doc.separator);
+        w.raw(normalisedStatus(ch.cellRef(ChCol::Status, r)));
+        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
+            if (const Problem p = w.put(ch.cellRef(c, r)); p != Problem::None)
                 return QStringLiteral("The configuration was not saved: in the channel table, row %1, column \"%2\", %3")
                            .arg(r)
-                           .arg(ch.cell(c, 0), p)
+                           .arg(ch.cell(c, 0), w.why(p))
                     + tail;
-        }
-    const TextTable &fi = doc.filters();
-    for (int r = 1; r < fi.rowCountGrid(); ++r)
-        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c) {
-            const QString p = cellProblem(doc, fi.cell(c, r));
-            if (!p.isEmpty())
+    }
+    w.raw(doc.channelEndMarker);
+    for (int r = 1; r < fi.rowCountGrid(); ++r) {
+        w.raw(doc.separator);
+        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
+            if (const Problem p = w.put(fi.cellRef(c, r)); p != Problem::None)
                 return QStringLiteral("The configuration was not saved: in the filter table, row %1, column \"%2\", %3")
                            .arg(r)
-                           .arg(fi.cell(c, 0), p)
+                           .arg(fi.cell(c, 0), w.why(p))
                     + tail;
-        }
-    const QStringList comments = doc.comments();
-    for (int i = 0; i < comments.size(); ++i) {
-        const QString p = cellProblem(doc, comments[i]);
-        if (!p.isEmpty())
-            return QStringLiteral("The configuration was not saved: in the comments, line %1, %2").arg(i + 1).arg(p)
-                + tail;
     }
+    w.raw(doc.filterEndMarker);
+    w.raw(doc.separator);
+    const QStringList comments = doc.comments();
+    for (int i = 0; i < comments.size(); ++i)
+        if (const Problem p = w.put(comments[i]); p != Problem::None)
+            return QStringLiteral("The configuration was not saved: in the comments, line %1, %2").arg(i + 1).arg(w.why(p))
+                + tail;
+    w.raw(doc.commentEndMarker);
+    w.raw(doc.separator);
+    w.raw(DateLabel);
+    if (const Problem p = w.encode(dateText, false); p != Problem::None)
+        return QStringLiteral("The configuration was not saved: the date \"%1\" cannot be stored in a configuration file.")
+            .arg(dateText);
+    w.finish();
     return QString();
+}
+
+} // namespace
+
+QString checkWritable(const ConfigDocument &doc)
+{
+    QByteArray scratch;
+    return encodeDocument(doc, QString(), scratch);
 }
 
 bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
@@ -129,15 +205,13 @@ bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
 
 bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QString *error)
 {
-    const QString problem = checkWritable(doc);
+    QByteArray bytes;
+    const QString problem = encodeDocument(doc, dateText, bytes);
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
         return false;
     }
-    QByteArray bytes;
-    if (!encodeLines(buildLines(doc, dateText), &bytes, error))
-        return false;
     doc.setLastEdited(dateText);
 
     QSaveFile file(path);
@@ -161,24 +235,90 @@ bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QSt
     return true;
 }
 
+namespace {
+
+// The lines of a file as byte ranges: CR LF, CR and LF all end a line, and
+// no byte of the code page other than CR and LF is one of them.
+struct Lines {
+    QByteArray bytes;
+    // 32-bit offsets keep the index small; larger files are refused before.
+    QVector<quint32> start;
+    QVector<quint32> length;
+
+    explicit Lines(QByteArray b)
+        : bytes(std::move(b))
+    {
+        const char *s = bytes.constData();
+        const qsizetype n = bytes.size();
+        qsizetype ends = 1;
+        for (qsizetype i = 0; i < n; ++i)
+            ends += (s[i] == '\n') | (s[i] == '\r');
+        start.reserve(ends);
+        length.reserve(ends);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = s[i];
+            if (c == '\r' || c == '\n') {
+                start.append(quint32(from));
+                length.append(quint32(i - from));
+                if (c == '\r' && i + 1 < n && s[i + 1] == '\n')
+                    ++i;
+                from = i + 1;
+            }
+        }
+        if (from < n) {
+            start.append(quint32(from));
+            length.append(quint32(n - from));
+        }
+    }
+    qsizetype size() const { return start.size(); }
+    QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], length[i]); }
+    QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], length[i]); }
+    // Whole-line comparison with an ASCII marker, ignoring letter case.
+    bool isMarker(qsizetype i, const QString &marker) const
+    {
+        if (length[i] != marker.size())
+            return false;
+        const char *s = bytes.constData() + start[i];
+        for (qsizetype k = 0; k < length[i]; ++k) {
+            const uchar a = uchar(s[k]);
+            const char16_t b = marker.at(k).unicode();
+            const uchar la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
+            const char16_t lb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+            if (la != lb)
+                return false;
+        }
+        return true;
+    }
+    qsizetype find(const QString &marker) const
+    {
+        for (qsizetype i = 0; i < size(); ++i)
+            if (isMarker(i, marker))
+                return i;
+        return -1;
+    }
+};
+
+} // namespace
+
 QStringList splitLines(const QString &text)
 {
-    QStringList lines;
+    QStringList out;
     const QChar *s = text.constData();
     const qsizetype n = text.size();
-    qsizetype start = 0;
+    qsizetype from = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i].unicode();
         if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
+            out.append(text.mid(from, i - from));
             if (c == u'\r' && i + 1 < n && s[i + 1].unicode() == u'\n')
                 ++i;
-            start = i + 1;
+            from = i + 1;
         }
     }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    if (from < n)
+        out.append(text.mid(from));
+    return out;
 }
 
 bool load(ConfigDocument &doc, const QString &path, QString *error)
@@ -198,77 +338,93 @@ bool load(ConfigDocument &doc, const QString &path, QString *error)
     return parse(doc, bytes, error);
 }
 
-bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
+bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
 {
-    return parseLines(doc, splitLines(cp1252::decode(bytes)), error);
+    return parse(doc, [&] {
+        QByteArray b;
+        for (const QString &l : lines) {
+            cp1252::encode(l, &b);
+            b.append('\n');
+        }
+        return b;
+    }(), error);
 }
 
-bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
+bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
+    if (quint64(bytes.size()) >= 0xFFFFFFFFull)
+        return fail(QStringLiteral("The file is too large to be a configuration file."));
+    const Lines lines(bytes);
+    const QByteArray sepBytes = doc.separator.toLatin1();
     const qsizetype n = lines.size();
     const QString &sep = doc.separator;
+    auto isSep = [&](qsizetype i) { return lines.length[i] == sep.size() && lines.at(i) == sepBytes; };
 
-    // Channel section.
+    // Channel section: a record is the separator and the next five lines.
     TextTable &ch = doc.channels();
-    QVector<QStringList> rows;
-    rows.append(ch.rowCells(0));
-    const qsizetype c = findMarker(lines, doc.channelEndMarker);
+    const int chCols = ch.colCount();
+    QVector<QString> cells = ch.rowCells(0).toVector();
+    const qsizetype c = lines.find(doc.channelEndMarker);
+    cells.reserve((c / 6 + 2) * chCols);
     for (qsizetype i = 0; i <= c; ++i) {
-        if (lines[i] != sep)
+        if (!isSep(i))
             continue;
         if (i + 5 >= n) {
-            ch.replaceAll(rows);
+            ch.replaceAllFlat(std::move(cells));
             return fail(pastEnd(QStringLiteral("channel record that starts at line %1").arg(i + 1), i + 5));
         }
-        rows.append({lines[i + 1], lines[i + 2], lines[i + 3], lines[i + 4], lines[i + 5]});
+        for (int k = 1; k <= 5; ++k)
+            cells.append(lines.text(i + k));
+        for (int k = 5; k < chCols; ++k)
+            cells.append(QString());
     }
-    ch.replaceAll(rows);
+    ch.replaceAllFlat(std::move(cells));
     if (ch.rowCountGrid() < 2)
         return fail(QStringLiteral("The file holds no channel record: it is not a configuration file."));
 
-    // Filter section.
+    // Filter section: the separator and the next fourteen lines.
     TextTable &fi = doc.filters();
-    rows.clear();
-    rows.append(fi.rowCells(0));
-    const qsizetype f = findMarker(lines, doc.filterEndMarker);
+    const int fiCols = fi.colCount();
+    cells = fi.rowCells(0).toVector();
+    const qsizetype f = lines.find(doc.filterEndMarker);
+    cells.reserve(((f - c) / 15 + 2) * fiCols);
     if (c >= 0) {
         for (qsizetype i = c; i <= f; ++i) {
-            if (lines[i] != sep)
+            if (!isSep(i))
                 continue;
             if (i + 14 >= n) {
-                fi.replaceAll(rows);
+                fi.replaceAllFlat(std::move(cells));
                 return fail(pastEnd(QStringLiteral("filter record that starts at line %1").arg(i + 1), i + 14));
             }
-            QStringList r;
-            r.reserve(FiCol::Count);
-            r.append(QString());
+            cells.append(QString());
             for (int k = 1; k <= 14; ++k)
-                r.append(lines[i + k]);
-            rows.append(r);
+                cells.append(lines.text(i + k));
+            for (int k = 15; k < fiCols; ++k)
+                cells.append(QString());
         }
     }
-    fi.replaceAll(rows);
+    fi.replaceAllFlat(std::move(cells));
     if (fi.rowCountGrid() < 2)
         return fail(QStringLiteral("The file holds no filter record: the channel table was read, the filters were not."));
 
     // Comments.
     QStringList comments;
-    const qsizetype e = findMarker(lines, doc.commentEndMarker);
+    const qsizetype e = lines.find(doc.commentEndMarker);
     for (qsizetype i = f + 1; i < e; ++i)
-        if (lines[i] != sep)
-            comments.append(lines[i]);
+        if (!isSep(i))
+            comments.append(lines.text(i));
     doc.setComments(comments);
 
     // Date: the line after the first "Date:" (the first line without one).
-    const qsizetype d = findMarker(lines, DateLabel) + 1;
+    const qsizetype d = lines.find(DateLabel) + 1;
     if (d >= n)
         return fail(pastEnd(QStringLiteral("date"), d));
-    doc.setLastEdited(lines[d]);
+    doc.setLastEdited(lines.text(d));
     return true;
 }
 

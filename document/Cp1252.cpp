@@ -10,10 +10,16 @@ static const char16_t kHigh[32] = {
 
 QString decode(const QByteArray &bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
+    return decode(bytes.constData(), bytes.size());
+}
+
+QString decode(const char *bytes, qsizetype n)
+{
+    if (n == 0)
+        return QString();
+    QString out(n, Qt::Uninitialized);
     QChar *d = out.data();
-    const uchar *s = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype n = bytes.size();
+    const uchar *s = reinterpret_cast<const uchar *>(bytes);
     for (qsizetype i = 0; i < n; ++i) {
         const uchar b = s[i];
         d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);

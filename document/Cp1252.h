@@ -9,6 +9,7 @@ namespace hx::cp1252 {
 // bytes without a character of their own map to the C1 control of the same
 // value, so every byte reads back as it was.
 QString decode(const QByteArray &bytes);
+QString decode(const char *bytes, qsizetype size);
 
 // Encodes text; returns false, with the index of the first character the code
 // page cannot hold in *badIndex, if there is one.

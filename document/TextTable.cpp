@@ -2,41 +2,30 @@
 
 namespace hx {
 
-static QStringList emptyRow(int cols)
-{
-    QStringList r;
-    r.reserve(cols);
-    for (int i = 0; i < cols; ++i)
-        r.append(QString());
-    return r;
-}
-
 TextTable::TextTable(int columns, int rows, QObject *parent)
     : QAbstractTableModel(parent)
     , m_cols(columns)
+    , m_rows(qMax(1, rows))
 {
-    rows = qMax(1, rows);
-    m_cells.reserve(rows);
-    for (int i = 0; i < rows; ++i)
-        m_cells.append(emptyRow(m_cols));
+    m_cells.resize(qsizetype(m_rows) * m_cols);
     for (int i = 0; i < m_cols; ++i)
         m_widths.append(64);
 }
 
 QString TextTable::cell(int col, int row) const
 {
-    if (row < 0 || row >= m_cells.size() || col < 0 || col >= m_cols)
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
         return QString();
-    return m_cells[row][col];
+    return at(col, row);
 }
 
 void TextTable::setCell(int col, int row, const QString &text)
 {
-    if (row < 0 || row >= m_cells.size() || col < 0 || col >= m_cols)
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
         return;
-    if (m_cells[row][col] == text)
+    if (at(col, row) == text)
         return;
-    m_cells[row][col] = text;
+    at(col, row) = text;
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
     if (row == 0)
@@ -46,16 +35,16 @@ void TextTable::setCell(int col, int row, const QString &text)
 void TextTable::setRowCountGrid(int rows)
 {
     rows = qMax(1, rows);
-    const int now = m_cells.size();
+    const int now = m_rows;
     if (rows > now) {
         beginInsertRows(QModelIndex(), now, rows - 1);
-        m_cells.reserve(rows);
-        for (int i = now; i < rows; ++i)
-            m_cells.append(emptyRow(m_cols));
+        m_cells.resize(qsizetype(rows) * m_cols);
+        m_rows = rows;
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
-        m_cells.resize(rows);
+        m_cells.resize(qsizetype(rows) * m_cols);
+        m_rows = rows;
         endRemoveRows();
     }
 }
@@ -66,12 +55,11 @@ void TextTable::setColCount(int cols)
     if (cols == m_cols)
         return;
     beginResetModel();
-    for (QStringList &r : m_cells) {
-        while (r.size() < cols)
-            r.append(QString());
-        while (r.size() > cols)
-            r.removeLast();
-    }
+    QVector<QString> cells(qsizetype(m_rows) * cols);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < qMin(cols, m_cols); ++c)
+            cells[qsizetype(r) * cols + c] = at(c, r);
+    m_cells = std::move(cells);
     while (m_widths.size() < cols)
         m_widths.append(64);
     while (m_widths.size() > cols)
@@ -82,44 +70,46 @@ void TextTable::setColCount(int cols)
 
 void TextTable::appendRow(const QStringList &cells)
 {
-    insertRowAt(m_cells.size(), cells);
+    insertRowAt(m_rows, cells);
 }
 
 void TextTable::insertRowAt(int row, const QStringList &cells)
 {
-    row = qBound(1, row, static_cast<int>(m_cells.size()));
-    QStringList r = emptyRow(m_cols);
-    for (int i = 0; i < m_cols && i < cells.size(); ++i)
-        r[i] = cells[i];
+    row = qBound(1, row, m_rows);
     beginInsertRows(QModelIndex(), row, row);
-    m_cells.insert(row, r);
+    m_cells.insert(qsizetype(row) * m_cols, m_cols, QString());
+    ++m_rows;
+    for (int i = 0; i < m_cols && i < cells.size(); ++i)
+        at(i, row) = cells[i];
     endInsertRows();
 }
 
 void TextTable::removeRowAt(int row)
 {
-    if (row < 1 || row >= m_cells.size())
+    if (row < 1 || row >= m_rows)
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_cells.removeAt(row);
+    m_cells.remove(qsizetype(row) * m_cols, m_cols);
+    --m_rows;
     endRemoveRows();
 }
 
 QStringList TextTable::rowCells(int row) const
 {
-    if (row < 0 || row >= m_cells.size())
-        return emptyRow(m_cols);
-    return m_cells[row];
+    QStringList r;
+    r.reserve(m_cols);
+    const bool valid = row >= 0 && row < m_rows;
+    for (int c = 0; c < m_cols; ++c)
+        r.append(valid ? at(c, row) : QString());
+    return r;
 }
 
 void TextTable::setRowCells(int row, const QStringList &cells)
 {
-    if (row < 0 || row >= m_cells.size())
+    if (row < 0 || row >= m_rows)
         return;
-    QStringList r = emptyRow(m_cols);
-    for (int i = 0; i < m_cols && i < cells.size(); ++i)
-        r[i] = cells[i];
-    m_cells[row] = r;
+    for (int c = 0; c < m_cols; ++c)
+        at(c, row) = c < cells.size() ? cells[c] : QString();
     emit dataChanged(index(row, 0), index(row, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
@@ -132,16 +122,23 @@ void TextTable::clearRow(int row)
 
 void TextTable::replaceAll(QVector<QStringList> rows)
 {
-    beginResetModel();
     if (rows.isEmpty())
         rows.append(QStringList());
-    for (QStringList &r : rows) {
-        while (r.size() < m_cols)
-            r.append(QString());
-        while (r.size() > m_cols)
-            r.removeLast();
-    }
-    m_cells = std::move(rows);
+    QVector<QString> cells(qsizetype(rows.size()) * m_cols);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < m_cols && c < rows[r].size(); ++c)
+            cells[r * m_cols + c] = rows[r][c];
+    replaceAllFlat(std::move(cells));
+}
+
+void TextTable::replaceAllFlat(QVector<QString> cells)
+{
+    beginResetModel();
+    if (cells.size() < m_cols)
+        cells.resize(m_cols);
+    cells.resize(cells.size() / m_cols * m_cols);
+    m_cells = std::move(cells);
+    m_rows = int(m_cells.size() / m_cols);
     endResetModel();
 }
 
@@ -186,7 +183,7 @@ void TextTable::setSelection(int left, int top, int right, int bottom)
 
 int TextTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_cells.size();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int TextTable::columnCount(const QModelIndex &parent) const
@@ -198,7 +195,7 @@ QVariant TextTable::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    return m_cells[index.row()][index.column()];
+    return at(index.column(), index.row());
 }
 
 bool TextTable::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -206,7 +203,7 @@ bool TextTable::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!index.isValid() || role != Qt::EditRole || index.row() == 0)
         return false;
     const QString text = value.toString();
-    if (m_cells[index.row()][index.column()] == text)
+    if (at(index.column(), index.row()) == text)
         return true;
     setCell(index.column(), index.row(), text);
     emit cellEdited(index.column(), index.row());

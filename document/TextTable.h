@@ -20,11 +20,13 @@ public:
     explicit TextTable(int columns, int rows = 2, QObject *parent = nullptr);
 
     // Grid interface -------------------------------------------------------
-    int rowCountGrid() const { return m_cells.size(); }
+    int rowCountGrid() const { return m_rows; }
     int colCount() const { return m_cols; }
-    int dataRowCount() const { return m_cells.size() - 1; }
+    int dataRowCount() const { return m_rows - 1; }
 
     QString cell(int col, int row) const;
+    // The cell without a copy; col and row must be inside the table.
+    const QString &cellRef(int col, int row) const { return at(col, row); }
     void setCell(int col, int row, const QString &text);
 
     // Row count including the title row; at least 1. Rows added are empty,
@@ -39,6 +41,8 @@ public:
     void clearRow(int row);
     // Replaces every row at once (row 0 included): one model reset.
     void replaceAll(QVector<QStringList> rows);
+    // The same from row-major cells: rows * colCount() texts.
+    void replaceAllFlat(QVector<QString> cells);
 
     QStringList titles() const { return rowCells(0); }
     void setTitles(const QStringList &titles) { setRowCells(0, titles); }
@@ -74,8 +78,12 @@ signals:
     void cellEdited(int col, int row);
 
 private:
+    QString &at(int col, int row) { return m_cells[qsizetype(row) * m_cols + col]; }
+    const QString &at(int col, int row) const { return m_cells[qsizetype(row) * m_cols + col]; }
+
     int m_cols;
-    QVector<QStringList> m_cells;
+    int m_rows = 0;
+    QVector<QString> m_cells; // row-major, m_rows * m_cols
     QList<int> m_widths;
     QList<int> m_readOnly;
     int m_curCol = 0;
