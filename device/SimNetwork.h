@@ -14,6 +14,11 @@
 
 namespace hx {
 
+namespace sim {
+class SimEngine;
+class SimServerObject;
+} // namespace sim
+
 // The simulated controller network: the embedded default behind the ProgID
 // "ORVA.PRO". It loads a network description (JSON, see device/NETWORK.md),
 // holds the state of every variable, and behaves like the dataloggers on it:
@@ -130,9 +135,10 @@ public:
     // The failable call number k fails with errorString.
     void failCallAt(int k, const QString &errorString = QStringLiteral("Injected fault"));
     // Every access whose path matches the wildcard pattern (any letter
-    // case; * and ? as in file names) fails with errorString; member, if
-    // given, restricts it to that member (e.g. "Value", "DoWrite").
-    // Setting PhysId to a matching path fails only if member is "PhysId".
+    // case; * and ? as in file names; the path as in the call log) fails
+    // with errorString; member, if given, restricts it to that member
+    // (e.g. "Value", "DoWrite", "TestAndSet"). Without a member, setting
+    // PhysId or SubPhysId never fails: the access that follows does.
     void failPath(const QString &wildcard, const QString &errorString,
                   const QString &member = QString());
     // Another application holds the reservation of channelPath
@@ -168,7 +174,8 @@ public:
     Impl &impl() { return *d; }
 
 private:
-    friend class SimServerObject;
+    friend class sim::SimEngine;
+    friend class sim::SimServerObject;
     void log(Call call);
     // Checks and counts a failable access; returns the injected error or "".
     QString injectedFault(const QString &member, const QString &path);
