@@ -12,6 +12,17 @@
 #include <numbers>
 #include <limits>
 
+// The embedded resources live in a static library: make sure they are linked
+// and registered before the demo network is opened.
+static void initDeviceResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 namespace hx {
 
 namespace {
@@ -629,6 +640,8 @@ bool SimNetwork::loadJson(const QByteArray &json, QString *error)
 
 bool SimNetwork::loadFile(const QString &path, QString *error)
 {
+    if (path.startsWith(u':'))
+        initDeviceResources();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         d->clear();
