@@ -1,0 +1,92 @@
+#pragma once
+
+#include "document/TextTable.h"
+#include "editing/KeyCodes.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QTableView>
+#include <functional>
+
+namespace hx {
+
+
+// The view of one text-cell table, with the events of a string grid. The
+// table's row 0 is shown as the column titles; data rows start at 1. The
+// view keeps the table's current cell, selection and column widths in step
+// with what the user does, and reports the user's actions to the window
+// through the hooks below (each may be left empty):
+//
+//   onSelectCell(col, row)   the current cell moves (the user, or setCell());
+//                            skipped while the select-cell handler is
+//                            disconnected
+//   onKeyDown(code, shift)   a key press, code as windowsKeyCode(); return
+//                            true when the key was handled, so that the view
+//                            does not act on it as well
+//   onMouseDown(col, row)    a mouse press on a cell; row 0 for the titles
+//   onDblClick()             a double click
+//   onMouseMove()            the pointer moved, or a column was resized
+//   onTopLeftChanged()       the view scrolled (skipped while disconnected)
+//   onEnter()                the focus came into the grid from outside it
+//                            (not from its own editor or pop-ups)
+//
+// Cell rectangles are in the view's own coordinates (the frame of the
+// grid, titles included), where pop-ups that are children of the view live.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr);
+    ~GridView() override;
+
+    void setTable(TextTable *table);
+    TextTable *table() const { return m_table; }
+
+    std::function<void(int col, int row)> onSelectCell;
+    std::function<bool(int code, ShiftState shift)> onKeyDown;
+    std::function<void(int col, int row)> onMouseDown;
+    std::function<void()> onDblClick;
+    std::function<void()> onMouseMove;
+    std::function<void()> onTopLeftChanged;
+    std::function<void()> onEnter;
+
+    // Disconnects (false) or connects (true) the select-cell and the scroll
+    // handlers, as the handlers themselves do while they move the view.
+    void setSelectCellConnected(bool on) { m_selectCellConnected = on; }
+    bool selectCellConnected() const { return m_selectCellConnected; }
+    void setTopLeftConnected(bool on) { m_topLeftConnected = on; }
+    bool topLeftConnected() const { return m_topLeftConnected; }
+
+    // Moves the current cell as the user would: runs the select-cell
+    // handler (if connected), then selects the cell.
+    void setCell(int col, int row);
+
+    QRect cellRect(int col, int row) const;
+    int titleHeight() const;
+    // The top-left data cell in view (row >= 1).
+    int topRow() const;
+    int leftCol() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    void syncFromTable();
+    void syncSelectionToTable();
+    void showTableCurrent();
+    void focusChanged(QWidget *old, QWidget *now);
+    bool contains(QWidget *w) const;
+
+    QPointer<TextTable> m_table;
+    bool m_selectCellConnected = true;
+    bool m_topLeftConnected = true;
+    int m_syncing = 0;
+    bool m_focusInside = false;
+};
+
+} // namespace hx

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "editing/KeyCodes.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
+class QFrame;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace hx {
+
+class ConfigDocument;
+class DeviceContext;
+class DeviceObjectServer;
+class FileCommands;
+class GridView;
+class MainProgressPanel;
+class PlatformServices;
+class SimNetwork;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TTravox;
+
+// The main window: the configuration document's two tables on two tab
+// pages, the menus that start every command, the in-cell pickers, the
+// progress panel and the three timers.
+//
+// Components are public members under their given names, as the handlers of
+// other subsystems use them. Handlers keep their given names; their bodies
+// live in files by subsystem:
+//   Unit1.cpp             creation, menus, first paint, dialogs, close query
+//   Unit1_channels.cpp    channel table editing (StringGrid1, Timer1)
+//   Unit1_pickers.cpp     the channel table's in-cell pickers (Timer2)
+//   Unit1_filters.cpp     filter table editing (StringGrid3, Timer3)
+//   Unit1_file.cpp        the File menu
+//   Unit1_datalogger.cpp  the Datalogger, Memory and Help menus
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // network is what the object browser Travox1 (and Travox2) show; the
+    // device context creates the two pick-checker server instances.
+    TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device,
+           const SimNetwork *network = nullptr, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs, created after the main window in this order: TForm4,
+    // TForm3, TForm5, TForm2, TForm6. Each is a window of its own.
+    void setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *form2, TForm6 *form6);
+    TForm2 *form2() const { return m_form2; }
+    TForm3 *form3() const { return m_form3; }
+    TForm4 *form4() const { return m_form4; }
+    TForm5 *form5() const { return m_form5; }
+    TForm6 *form6() const { return m_form6; }
+
+    // Shows a dialog without blocking; unless told otherwise the main window
+    // is disabled until the dialog closes (the dialog enables it again).
+    void showDialog(QDialog *dialog, bool disableMainWindow = true);
+
+    ConfigDocument &document() const { return m_doc; }
+    PlatformServices &platform() const { return m_platform; }
+    DeviceContext &device() const { return m_device; }
+    const SimNetwork *network() const { return m_network; }
+    FileCommands &fileCommands() const { return *m_file; }
+    // Panel2 with Label1 for the device operations; its Cancel button calls
+    // the handler set with progressPanel().setCancelHandler().
+    MainProgressPanel &progressPanel() const { return *m_progress; }
+    // The two pick-checker instances of the device object server (null after
+    // closing, or when the server could not be created).
+    DeviceObjectServer *channelPickChecker() const { return m_channelPickChecker.get(); }
+    DeviceObjectServer *filterPickChecker() const { return m_filterPickChecker.get(); }
+
+    // Close all pickers: run first by every command. Closes the channel
+    // table's pop-up and list picker and hides "MIB" and "+", then runs the
+    // closers added here (the filter table's pickers), in the order added.
+    void closeAllPickers();
+    void addPickerCloser(std::function<void()> closer) { m_pickerClosers.append(std::move(closer)); }
+
+    // The channel table's pickers.
+    bool popupOpen() const;       // Panel1 (object browser)
+    bool listPickerOpen() const;  // Panel4 (filter names)
+    bool channelPickerOpen() const { return popupOpen() || listPickerOpen(); }
+
+    // Components ------------------------------------------------------------
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    GridView *StringGrid1;
+    GridView *StringGrid3;
+    QPushButton *Button4; // "MIB"
+    QPushButton *Button2; // "+"
+    QPushButton *Button3; // "-"
+    QFrame *Panel4;
+    QListWidget *ListBox1;
+    QFrame *Panel1;
+    TTravox *Travox1;
+    QCheckBox *CheckBox1;
+    QPushButton *Button11; // "MIB" of the filter table
+    QPushButton *Button9;  // "+"
+    QPushButton *Button10; // "-"
+    QListWidget *ListBox2;
+    QFrame *Panel3;
+    TTravox *Travox2;
+    QTimer *Timer1;
+    QTimer *Timer2;
+    QTimer *Timer3;
+
+    QMenu *File1;
+    QMenu *Edit1;
+    QMenu *Datalogger1;
+    QMenu *Memory1;
+    QMenu *Help1;
+    QAction *New1;
+    QAction *Open1;
+    QAction *Save1;
+    QAction *SaveAs1;
+    QAction *ConfigfileInfo1;
+    QAction *Deletechannel1;
+    QAction *Addchannel1;
+    QAction *Deletefilter1;
+    QAction *Addfilter1;
+    QAction *Selectcontroller1;
+    QAction *Storedatatodatalogger1;
+    QAction *Loadconfigurationsfromdatalogger1;
+    QAction *Loaddatafromdatalogger1;
+    QAction *MasterReset1;
+    QAction *Memorystatus1;
+    QAction *About1;
+    QAction *Help2;
+
+public slots:
+    // File menu (Unit1_file.cpp)
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void ConfigfileInfo1Click();
+    // Edit menu
+    void Deletechannel1Click();
+    void Addchannel1Click();
+    void Deletefilter1Click();
+    void Addfilter1Click();
+    // Datalogger, Memory and Help menus (Unit1_datalogger.cpp)
+    void Selectcontroller1Click();
+    void Storedatatodatalogger1Click();
+    void Loadconfigurationsfromdatalogger1Click();
+    void Loaddatafromdatalogger1Click();
+    void MasterReset1Click();
+    void Memorystatus1Click();
+    void About1Click();
+    void Help2Click();
+
+public:
+    // Channel table (Unit1_channels.cpp)
+    void StringGrid1SelectCell(int col, int row);
+    bool StringGrid1KeyDown(int key, ShiftState shift);
+    void StringGrid1MouseDown(int col, int row);
+    void StringGrid1DblClick();
+    void StringGrid1Enter();
+    void Timer1Timer();
+    // Channel pickers (Unit1_pickers.cpp)
+    void Button4Click();
+    void Button2Click();
+    void Button3Click();
+    void ListBox1KeyDown(int key);
+    void ListBox1DblClick();
+    void Travox1DblClick();
+    void Travox1KeyDown(int key);
+    void StringGrid1TopLeftChanged();
+    void StringGrid1MouseMove();
+    void Timer2Timer();
+    // Filter table (Unit1_filters.cpp)
+    void StringGrid3Enter();
+    void TabSheet2Show();
+    void Timer3Timer();
+    // Window
+    void PageControl1Changing();
+    void TabSheet1Show();
+    void FormPaint();
+    bool FormCloseQuery();
+    void FormClose();
+
+    // Timers: armed with 1 ms, one shot.
+    void armTimer(QTimer *timer);
+    void disarmTimer1();
+
+signals:
+    // The window closed: the program ends.
+    void formClosed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void createMenus();
+    void createChannelGrid();
+    void createFilterGrid();
+    void createChannelPickers();
+    void setupFilterTable();
+    void createPickCheckers();
+
+    // Channel pickers
+    void placePickerButton(QPushButton *button, int col, int row);
+    void openPopup();
+    void closePopup();
+    void openListPicker();
+    void closeListPicker();
+    void placePopup();
+    void placeListPicker();
+    void hideChannelButtons();
+
+    static QString droppedConfigFile(const QMimeData *mime);
+
+    ConfigDocument &m_doc;
+    PlatformServices &m_platform;
+    DeviceContext &m_device;
+    const SimNetwork *m_network;
+    std::unique_ptr<FileCommands> m_file;
+    std::unique_ptr<MainProgressPanel> m_progress;
+    std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
+    std::unique_ptr<DeviceObjectServer> m_filterPickChecker;
+    QList<std::function<void()>> m_pickerClosers;
+    TForm2 *m_form2 = nullptr;
+    TForm3 *m_form3 = nullptr;
+    TForm4 *m_form4 = nullptr;
+    TForm5 *m_form5 = nullptr;
+    TForm6 *m_form6 = nullptr;
+    QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
+};
+
+} // namespace hx

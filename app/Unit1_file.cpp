@@ -1,0 +1,35 @@
+// The File menu: New, Open, Save, Save As and Config-file Info.
+#include "app/Unit1.h"
+
+#include "app/FileCommands.h"
+#include "dialogs/Unit3.h"
+
+namespace hx {
+
+void TForm1::New1Click()
+{
+    m_file->newFile();
+}
+
+void TForm1::Open1Click()
+{
+    m_file->open();
+}
+
+void TForm1::Save1Click()
+{
+    m_file->save();
+}
+
+void TForm1::SaveAs1Click()
+{
+    m_file->saveAs();
+}
+
+void TForm1::ConfigfileInfo1Click()
+{
+    closeAllPickers();
+    showDialog(m_form3);
+}
+
+} // namespace hx

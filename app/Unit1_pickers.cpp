@@ -1,0 +1,350 @@
+// The channel table's in-cell pickers: the object-browser pop-up (Panel1
+// with Travox1) for "Selected physID", the list of filter names (Panel4 with
+// ListBox1) for "Filter", their buttons and Timer2.
+#include "app/Unit1.h"
+
+#include "app/GridView.h"
+#include "device/TTravox.h"
+#include "document/ConfigDocument.h"
+#include "editing/ChannelEditing.h"
+#include "editing/TableRows.h"
+#include "platform/PlatformServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace hx {
+
+using namespace ChannelEditing;
+
+namespace {
+constexpr int PopupHeight = 400;
+constexpr int ListHeight = 154;
+}
+
+void TForm1::createChannelPickers()
+{
+    auto button = [this](const char *name, const QString &caption, int w, int h) {
+        auto *b = new QPushButton(caption, StringGrid1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(w, h);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+        return b;
+    };
+    Button4 = button("Button4", QStringLiteral("MIB"), 30, 16);
+    Button2 = button("Button2", QStringLiteral("+"), 16, 16);
+    Button3 = button("Button3", QStringLiteral("-"), 16, 16);
+    for (QPushButton *b : {Button4, Button2, Button3}) {
+        QFont f = b->font();
+        f.setPixelSize(10);
+        b->setFont(f);
+    }
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+    // The list picker: Panel4 inside the grid, ListBox1 filling it.
+    Panel4 = new QFrame(StringGrid1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFrameShape(QFrame::Box);
+    ListBox1 = new QListWidget(Panel4);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    auto *listLayout = new QVBoxLayout(Panel4);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(ListBox1);
+    ListBox1->installEventFilter(this);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+    Panel4->hide();
+
+    // The object-browser pop-up: Panel1 inside the grid with Travox1 on top
+    // and CheckBox1 below it.
+    Panel1 = new QFrame(StringGrid1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->resize(m_doc.channels().colWidth(ChCol::PhysId), PopupHeight);
+    CheckBox1 = new QCheckBox(QStringLiteral("Add physId in new row."), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->adjustSize();
+    CheckBox1->move(8, PopupHeight - 40);
+    Travox1 = new TTravox(m_network, Panel1);
+    Travox1->setObjectName(QStringLiteral("Travox1"));
+    Travox1->setGeometry(0, 0, Panel1->width(), PopupHeight - 50);
+    connect(Travox1, &TTravox::OnDblClick, this, &TForm1::Travox1DblClick);
+    connect(Travox1, &TTravox::OnKeyDown, this, &TForm1::Travox1KeyDown);
+    Panel1->hide();
+    Panel1->raise();
+    Travox1->raise();
+}
+
+bool TForm1::popupOpen() const
+{
+    return !Panel1->isHidden();
+}
+
+bool TForm1::listPickerOpen() const
+{
+    return !Panel4->isHidden();
+}
+
+void TForm1::placePickerButton(QPushButton *button, int col, int row)
+{
+    // The button's bottom-right corner on the cell's bottom-right corner.
+    const QRect cell = StringGrid1->cellRect(col, row);
+    button->move(cell.left() + cell.width() - button->width(), cell.top() + cell.height() - button->height());
+    button->raise();
+}
+
+void TForm1::hideChannelButtons()
+{
+    Button2->hide();
+    Button3->hide();
+    Button4->hide();
+}
+
+// ---- Object-browser pop-up -------------------------------------------------
+
+void TForm1::Button4Click()
+{
+    if (popupOpen())
+        closePopup();
+    else
+        openPopup();
+}
+
+void TForm1::placePopup()
+{
+    const QPoint a = m_doc.pickerAnchor;
+    const QRect cell = StringGrid1->cellRect(ChCol::PhysId, a.y());
+    Panel1->setGeometry(cell.left(), cell.top() + 22, m_doc.channels().colWidth(ChCol::PhysId), PopupHeight);
+    Travox1->setGeometry(0, 0, Panel1->width(), PopupHeight - 40);
+    // Below the browser, at 135 pixels from the pop-up's left edge where it fits.
+    const int left = qMax(4, qMin(Panel1->x() + 135, Panel1->width() - CheckBox1->width() - 4));
+    CheckBox1->move(left, PopupHeight - 28);
+}
+
+void TForm1::openPopup()
+{
+    TextTable &t = m_doc.channels();
+    m_doc.markChanged();
+    m_doc.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), PopupSpareRows);
+    placePopup();
+    CheckBox1->setChecked(false);
+    Panel1->show();
+    Panel1->raise();
+    Travox1->show();
+    Travox1->setFocus();
+}
+
+void TForm1::closePopup()
+{
+    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, PopupSpareRows);
+    const bool hadFocus = Panel1->isAncestorOf(QApplication::focusWidget());
+    Panel1->hide();
+    if (hadFocus)
+        StringGrid1->setFocus();
+}
+
+void TForm1::Travox1DblClick()
+{
+    const QString physId = Travox1->PhysId();
+    const bool newRow = CheckBox1->isChecked();
+    PickOutcome outcome = PickOutcome::NotSimple;
+    if (DeviceObjectServer *checker = channelPickChecker())
+        outcome = pick(m_doc, m_platform, *checker, physId, newRow);
+    else
+        m_platform.error(NotSimpleType);
+    switch (outcome) {
+    case PickOutcome::NotSimple:
+        if (!newRow)
+            closePopup();
+        break;
+    case PickOutcome::CellSet:
+    case PickOutcome::CapacityFull:
+        closePopup();
+        break;
+    case PickOutcome::RowAdded:
+        Travox1->setFocus(); // ready for the next pick
+        break;
+    }
+}
+
+void TForm1::Travox1KeyDown(int key)
+{
+    // Enter picks, as a double click does; the other keys move in the tree.
+    if (key == Key::Enter)
+        Travox1DblClick();
+}
+
+// ---- List picker -------------------------------------------------------------
+
+void TForm1::Button2Click()
+{
+    openListPicker();
+}
+
+void TForm1::Button3Click()
+{
+    closeListPicker();
+}
+
+void TForm1::placeListPicker()
+{
+    const QPoint a = m_doc.pickerAnchor;
+    const QRect cell = StringGrid1->cellRect(a.x(), a.y());
+    Panel4->setGeometry(cell.left(), cell.top() + 23, cell.width(), ListHeight);
+}
+
+void TForm1::openListPicker()
+{
+    TextTable &t = m_doc.channels();
+    m_doc.markChanged();
+    m_doc.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), ListSpareRows);
+    ListBox1->clear();
+    ListBox1->addItems(filterNames(m_doc));
+    placeListPicker();
+    Panel4->show();
+    Panel4->raise();
+    placePickerButton(Button3, m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y());
+    Button3->setEnabled(true);
+    Button2->hide(); // "-" in place of "+"
+    Button3->show();
+    ListBox1->setFocus();
+}
+
+void TForm1::closeListPicker()
+{
+    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, ListSpareRows);
+    Panel4->hide();
+    if (!Button3->isHidden()) {
+        Button3->hide();
+        Button2->show();
+    } else {
+        Button2->hide();
+    }
+    StringGrid1->setFocus();
+}
+
+void TForm1::ListBox1KeyDown(int key)
+{
+    if (key == Key::Enter)
+        ListBox1DblClick();
+}
+
+void TForm1::ListBox1DblClick()
+{
+    const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
+    if (!chosen.isEmpty()) {
+        TextTable &t = m_doc.channels();
+        t.setCell(t.col(), t.row(), chosen.first()->text());
+        m_doc.markChanged();
+    }
+    closeListPicker();
+    StringGrid1->setFocus();
+}
+
+// ---- Another cell, scrolling, resizing -------------------------------------
+
+void TForm1::Timer2Timer()
+{
+    StringGrid1->setSelectCellConnected(false);
+    try {
+        const int row = m_doc.channels().row();
+        if (popupOpen()) {
+            closePopup();
+            Button2->hide();
+        }
+        if (listPickerOpen()) {
+            closeListPicker();
+            Button2->hide();
+            Button4->hide();
+        }
+        // The rows below the anchor moved back up: the row the user clicked
+        // is not where it was, so the selection returns to the anchor cell.
+        if (m_doc.pickerAnchor.y() < row)
+            StringGrid1->setCell(m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y());
+        Timer2->stop();
+    } catch (const std::exception &e) {
+        m_platform.error(QStringLiteral("Error in Timer2 - ") + QString::fromUtf8(e.what()));
+        Timer2->stop();
+    }
+    StringGrid1->setSelectCellConnected(true);
+}
+
+void TForm1::StringGrid1TopLeftChanged()
+{
+    StringGrid1->setTopLeftConnected(false);
+    try {
+        const TextTable &t = m_doc.channels();
+        const QRect cell = StringGrid1->cellRect(t.col(), t.row());
+        if (popupOpen()) {
+            Button4->hide();
+            Panel1->hide();
+            Panel1->move(StringGrid1->cellRect(ChCol::PhysId, t.row()).left(), cell.top() + 22);
+            StringGrid1->setFocus();
+            StringGrid1->repaint();
+            Panel1->show();
+        } else if (listPickerOpen()) {
+            Button2->hide();
+            Button3->hide();
+            Panel4->hide();
+            Panel4->move(cell.left(), cell.top() + 23);
+            StringGrid1->setFocus();
+            StringGrid1->repaint();
+            Panel4->show();
+        } else {
+            hideChannelButtons();
+        }
+    } catch (const std::exception &e) {
+        m_platform.error(QStringLiteral("TopLeftChangeError - ") + QString::fromUtf8(e.what()));
+    }
+    StringGrid1->setTopLeftConnected(true);
+}
+
+void TForm1::StringGrid1MouseMove()
+{
+    const TextTable &t = m_doc.channels();
+    QList<int> widths;
+    for (int c = ChCol::Status; c <= ChCol::Filter; ++c)
+        widths.append(t.colWidth(c));
+    if (widths == m_channelWidths)
+        return;
+    hideChannelButtons();
+    m_channelWidths = widths;
+    const int anchorRow = m_doc.pickerAnchor.y();
+    if (popupOpen()) {
+        Panel1->resize(t.colWidth(ChCol::PhysId), Panel1->height());
+        Panel1->move(StringGrid1->cellRect(ChCol::PhysId, anchorRow).left(), Panel1->y());
+        Travox1->resize(Panel1->width(), Travox1->height());
+    }
+    if (listPickerOpen()) {
+        Panel4->resize(t.colWidth(ChCol::Filter), Panel4->height());
+        Panel4->move(StringGrid1->cellRect(ChCol::Filter, anchorRow).left(), Panel4->y());
+    }
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
+        if (key == Key::Enter) {
+            ListBox1KeyDown(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace hx

@@ -1,0 +1,221 @@
+#include "editing/ChannelEditing.h"
+
+#include "device/DeviceError.h"
+#include "device/DeviceObjectServer.h"
+#include "editing/TableRows.h"
+#include "platform/PlatformServices.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <optional>
+
+namespace hx::ChannelEditing {
+
+QString capacityMessage(int capacity)
+{
+    return QStringLiteral("The maximum number of channels on the datalogger is ") + QString::number(capacity)
+        + QStringLiteral(" !");
+}
+
+SelectCellPlan planSelectCell(int col, int row, bool pickerOpen, int anchorRow)
+{
+    SelectCellPlan plan;
+    plan.armTimer1 = col >= FirstReadOnlyColumn && !pickerOpen;
+    if (pickerOpen) {
+        plan.armTimer2 = true;
+        if (row > anchorRow)
+            return plan;
+    }
+    plan.placeButton = true;
+    if (col == ChCol::PhysId)
+        plan.button = PickerButton::Mib;
+    else if (col == ChCol::Filter)
+        plan.button = PickerButton::Plus;
+    return plan;
+}
+
+QString normalisedStatus(const QString &status)
+{
+    return status == DocText::Active ? DocText::Active : DocText::InActive;
+}
+
+KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
+{
+    TextTable &t = doc.channels();
+    if (!isNavigationKey(keyCode))
+        doc.markChanged();
+    if (t.col() == ChCol::Status && t.row() >= 1)
+        t.setCell(ChCol::Status, t.row(), normalisedStatus(t.cell(ChCol::Status, t.row())));
+    if (keyCode == Key::C && shift.ctrlOnly())
+        doc.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells);
+    if (keyCode == Key::V && shift.ctrlOnly())
+        TableRows::pasteBlock(t, t.selection(), doc.copyBuffer);
+    if (keyCode == Key::Insert)
+        return KeyCommand::AddRow;
+    if (keyCode == Key::Delete)
+        return KeyCommand::DeleteRows;
+    return KeyCommand::None;
+}
+
+void doubleClick(ConfigDocument &doc)
+{
+    doc.markChanged();
+    const QPoint p = doc.lastPressed;
+    if (p.x() != ChCol::Status || p.y() < 1)
+        return;
+    TextTable &t = doc.channels();
+    t.setCell(ChCol::Status, p.y(), t.cell(ChCol::Status, p.y()) == DocText::Active ? DocText::InActive : DocText::Active);
+}
+
+static QString asciiLower(const QString &s)
+{
+    QString out = s;
+    for (QChar &ch : out)
+        if (ch.unicode() >= 'A' && ch.unicode() <= 'Z')
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return out;
+}
+
+int compareText(const QString &a, const QString &b)
+{
+    return asciiLower(a).compare(asciiLower(b));
+}
+
+int compareNet(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return compareText(a, b);
+}
+
+static std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+int compareNumber(const QString &a, const QString &b)
+{
+    const auto x = number(a);
+    const auto y = number(b);
+    if (x && y)
+        return *x > *y ? -1 : (*x < *y ? 1 : 0);
+    if (x != std::nullopt || y != std::nullopt)
+        return x ? -1 : 1; // numbers before the cells that hold none
+    return 0;
+}
+
+void sortByColumn(ConfigDocument &doc, int col)
+{
+    if (col < 0 || col >= ChCol::Count)
+        return;
+    TextTable &t = doc.channels();
+    int (*cmp)(const QString &, const QString &) = compareText;
+    if (col == ChCol::Net)
+        cmp = compareNet;
+    else if (col == ChCol::Timer || col == ChCol::Value || col == ChCol::IdNo || col == ChCol::ChannelNo)
+        cmp = compareNumber;
+    const bool reverse = doc.channelSortFlags[col];
+
+    // The rows pass through the row store, as every row move of the table does.
+    QList<QStringList> &rows = doc.rowStore;
+    rows.clear();
+    for (int r = 1; r < t.rowCountGrid(); ++r)
+        rows.append(t.rowCells(r));
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
+        const int c = cmp(a[col], b[col]);
+        return reverse ? c > 0 : c < 0;
+    });
+    for (int i = 0; i < rows.size(); ++i)
+        t.setRowCells(i + 1, rows[i]);
+    rows.clear();
+    doc.channelSortFlags[col] = !reverse;
+    doc.markChanged();
+}
+
+bool addRow(ConfigDocument &doc)
+{
+    doc.markChanged();
+    TextTable &t = doc.channels();
+    if (t.rowCountGrid() >= doc.maxChannelRowCount())
+        return false;
+    t.appendRow();
+    return true;
+}
+
+bool deleteSelectedRows(ConfigDocument &doc, PlatformServices &platform)
+{
+    doc.markChanged();
+    if (platform.warningYesNo(DeleteQuestion) != Answer::Yes)
+        return false;
+    TextTable &t = doc.channels();
+    const QRect sel = t.selection();
+    for (int r = qMin(sel.bottom(), t.rowCountGrid() - 1); r >= qMax(1, sel.top()); --r) {
+        if (t.rowCountGrid() <= 2)
+            t.clearRow(r);
+        else
+            t.removeRowAt(r);
+    }
+    if (t.row() >= t.rowCountGrid())
+        t.setCurrent(t.col(), t.rowCountGrid() - 1);
+    return true;
+}
+
+QStringList filterNames(const ConfigDocument &doc)
+{
+    QStringList names;
+    const TextTable &f = doc.filters();
+    for (int r = 1; r < f.rowCountGrid(); ++r)
+        if (!f.cell(FiCol::Name, r).isEmpty())
+            names.append(f.cell(FiCol::Name, r));
+    return names;
+}
+
+bool isSimpleDataType(int dataType)
+{
+    switch (dataType) {
+    case 34: case 35: case 36: case 37: case 39: case 43: case 49: case 50:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer &checker,
+                 const QString &physId, bool newRow)
+{
+    int dataType = 0;
+    try {
+        checker.setPhysId(physId);
+        dataType = checker.dataType();
+    } catch (const DeviceError &e) {
+        platform.error(e.message());
+        return PickOutcome::NotSimple;
+    }
+    if (!isSimpleDataType(dataType)) {
+        platform.error(NotSimpleType);
+        return PickOutcome::NotSimple;
+    }
+    TextTable &t = doc.channels();
+    if (!newRow) {
+        t.setCell(ChCol::PhysId, doc.pickerAnchor.y(), physId);
+        doc.markChanged();
+        return PickOutcome::CellSet;
+    }
+    if (t.rowCountGrid() >= doc.capacity() + PopupSpareRows + 1) {
+        platform.error(capacityMessage(doc.capacity()));
+        return PickOutcome::CapacityFull;
+    }
+    QStringList row(ChCol::Count);
+    row[ChCol::PhysId] = physId;
+    t.appendRow(row);
+    doc.rowStore.append(row);
+    doc.markChanged();
+    return PickOutcome::RowAdded;
+}
+
+} // namespace hx::ChannelEditing
