@@ -1,0 +1,112 @@
+// The object browser control: PhysId is the full path of the entry selected
+// when a click or a key arrives.
+
+#include "device/SimNetwork.h"
+#include "device/TTravox.h"
+#include "platform/ScriptedPlatformServices.h"
+
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace hx;
+
+class TravoxTest : public QObject {
+    Q_OBJECT
+
+    ScriptedPlatformServices platform;
+    SimNetwork net {platform};
+
+    static QTreeWidgetItem *itemOf(TTravox &t, const QString &physId)
+    {
+        for (QTreeWidgetItemIterator it(t.tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == physId)
+                return *it;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(net.loadFile(QFINDTESTDATA("../core/fixtures/sim-network.json"), &error), qPrintable(error));
+    }
+
+    void physIdAfterClick_data()
+    {
+        QTest::addColumn<QString>("physId");
+        QTest::newRow("datalogger") << QStringLiteral("NET1.DL8");
+        QTest::newRow("variable") << QStringLiteral("NET2.PLC_Tank.Level");
+        QTest::newRow("net") << QStringLiteral("NET1");
+    }
+    void physIdAfterClick()
+    {
+        QFETCH(QString, physId);
+        TTravox t(&net);
+        t.resize(400, 600);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QTreeWidgetItem *item = itemOf(t, physId);
+        QVERIFY(item);
+        for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        t.tree()->scrollToItem(item);
+
+        QString seen;
+        QSignalSpy clicks(&t, &TTravox::OnClick);
+        connect(&t, &TTravox::OnClick, this, [&] { seen = t.PhysId(); });
+        const QRect r = t.tree()->visualItemRect(item);
+        QTest::mouseClick(t.tree()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(seen, physId);
+
+        QSignalSpy dbl(&t, &TTravox::OnDblClick);
+        QTest::mouseDClick(t.tree()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(t.PhysId(), physId);
+    }
+
+    // Keys: OnKeyDown carries Windows key codes and comes before the tree
+    // moves; type-ahead finds entries in closed branches.
+    void physIdAfterEnter()
+    {
+        TTravox t(&net);
+        t.resize(400, 600);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.setFocus();
+
+        QList<std::pair<int, QString>> seen;
+        connect(&t, &TTravox::OnKeyDown, this, [&](int key) { seen.append({key, t.PhysId()}); });
+
+        QTest::keyClicks(t.tree(), QStringLiteral("Pressure"));
+        QCOMPARE(t.PhysId(), QStringLiteral("NET1.PLC_Pump.Pressure"));
+        QTest::keyClick(t.tree(), Qt::Key_Down);
+        QCOMPARE(seen.last(), (std::pair {40, QStringLiteral("NET1.PLC_Pump.Pressure")}));
+        QCOMPARE(t.PhysId(), QStringLiteral("NET1.PLC_Pump.Running"));
+        QTest::keyClick(t.tree(), Qt::Key_Return);
+        QCOMPARE(seen.last(), (std::pair {13, QStringLiteral("NET1.PLC_Pump.Running")}));
+
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(t.tree(), QStringLiteral("dl8"));
+        QTest::keyClick(t.tree(), Qt::Key_Enter);
+        QCOMPARE(seen.last(), (std::pair {13, QStringLiteral("NET1.DL8")}));
+        QCOMPARE(t.NodePhysId(), QStringLiteral("NET1.DL8"));
+        QCOMPARE(seen.first().first, int('P'));
+    }
+
+    void showsDataTypes()
+    {
+        TTravox t(&net);
+        QCOMPARE(itemOf(t, QStringLiteral("NET2.PLC_Tank.Level"))->text(1), QStringLiteral("Real (39)"));
+        QCOMPARE(itemOf(t, QStringLiteral("NET1.PLC_Pump.Levels"))->text(1), QStringLiteral("Array (38)"));
+        t.setPhysId(QStringLiteral("net1.plc_pump.setpoints.high"));
+        QCOMPARE(t.PhysId(), QStringLiteral("NET1.PLC_Pump.Setpoints.High"));
+        QCOMPARE(t.NodePhysId(), QStringLiteral("NET1.PLC_Pump"));
+        t.setNetwork(nullptr);
+        QCOMPARE(t.PhysId(), QString());
+    }
+};
+
+QTEST_MAIN(TravoxTest)
+#include "tst_travox.moc"
