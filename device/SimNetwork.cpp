@@ -782,7 +782,6 @@ public:
     void reset(Datalogger &dl, qint64 t)
     {
         dl.resetAtMs = t;
-        dl.marker->value = QString();
         dl.programState->value = 2;
         dl.lastConfigWriteMs = t;
         for (Channel &ch : dl.channels) {

@@ -162,8 +162,8 @@ public:
     // configuration write and rises by 1 every this many ms, up to 16.
     int intBufferStepMs = 20;
     // After Service.Reset := 255 the datalogger answers nothing for
-    // resetRestartMs, then holds an empty MasterResetTestStr until
-    // resetReadyMs have passed since the reset, then the ready marker.
+    // resetRestartMs; when resetReadyMs have passed since the reset it
+    // writes the ready marker into MasterResetTestStr.
     int resetRestartMs = 500;
     int resetReadyMs = 2000;
 

@@ -193,6 +193,7 @@ private slots:
     void neverReadyAfterReset()
     {
         net->setNeverReady(true);
+        QVERIFY(net->setVariable(DL + QStringLiteral(".MasterResetTestStr"), QString()));
         QVERIFY(net->setVariable(DL + QStringLiteral(".Service.Reset"), 255));
         platform->clockMs += 60000;
         QCOMPARE(net->variable(DL + QStringLiteral(".MasterResetTestStr")).toString(), QString());
