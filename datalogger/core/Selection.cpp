@@ -1,0 +1,69 @@
+#include "datalogger/core/Selection.h"
+
+namespace hx {
+
+namespace {
+constexpr int kDataloggerObjectType = 6000;
+
+void emitCaption(const CaptionSink &sink, const QString &caption)
+{
+    if (sink)
+        sink(caption);
+}
+} // namespace
+
+int probeChannelCapacity(DataloggerEnv &env, const QString &datalogger)
+{
+    auto server = env.newServer();
+    int n = 0;
+    for (;; ++n) {
+        try {
+            server->setPhysId(channelPath(datalogger, n) + QStringLiteral(".SampleTimer"));
+        } catch (const DeviceError &) {
+            break;
+        }
+    }
+    return n;
+}
+
+bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger, int capacity,
+                          const CaptionSink &setCaption)
+{
+    for (int n = 0; n < capacity; ++n) {
+        emitCaption(setCaption, SelectionText::SearchingShort);
+        server.setPhysId(channelPath(datalogger, n) + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        if (!server.valueText().isEmpty())
+            return true;
+        emitCaption(setCaption, SelectionText::SearchingLong);
+    }
+    return false;
+}
+
+SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectServer &shared,
+                                              const QString &edit1, const CaptionSink &setCaption)
+{
+    if (edit1 == DocText::NoDatalogger)
+        return Outcome::Closed;
+    try {
+        shared.setPhysId(edit1);
+        if (shared.objectType() != kDataloggerObjectType) {
+            env.ui.error(Caption::SelectDatalogger + SelectionText::TypeError);
+            return Outcome::TypeError;
+        }
+        env.doc.setCapacity(probeChannelCapacity(env, edit1));
+        emitCaption(setCaption, SelectionText::SearchingLong);
+        if (searchConfigurations(shared, edit1, env.doc.capacity(), setCaption)) {
+            emitCaption(setCaption, SelectionText::Found);
+            return Outcome::ConfigurationsFound;
+        }
+        emitCaption(setCaption, QString());
+        env.doc.setDatalogger(edit1);
+        env.doc.rebuildTitle();
+        return Outcome::Selected;
+    } catch (const DeviceError &e) {
+        env.ui.error(Caption::SelectDatalogger + SelectionText::ErrorTag + e.message());
+        return Outcome::Failed;
+    }
+}
+
+} // namespace hx
