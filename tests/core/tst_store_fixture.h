@@ -1,0 +1,126 @@
+// A small plant for the store tests: a datalogger of ten channels on NET1,
+// process variables on NET1 (node 31) and NET2 (node 7), the simulated
+// network behind the scripted platform services, and a configuration
+// document pointed at the datalogger.
+
+#pragma once
+
+#include "datalogger/DataloggerEnv.h"
+#include "device/SimNetwork.h"
+#include "platform/ScriptedPlatformServices.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace hx::test {
+
+inline const QString DL = QStringLiteral("NET1.DL");
+inline const QString Temp = QStringLiteral("NET1.PLC_A.Temp");
+inline const QString Flow = QStringLiteral("NET1.PLC_A.Flow");
+inline const QString Speed = QStringLiteral("NET1.PLC_A.Speed");
+inline const QString Level = QStringLiteral("NET2.PLC_B.Level");
+inline const QString Pressure = QStringLiteral("NET2.PLC_B.Pressure");
+
+inline QString ch(int n, const QString &member = QString())
+{
+    return DL + QStringLiteral(".Channel_") + QString::number(n) + member;
+}
+
+// `configured` is the JSON array of the datalogger's configured channels.
+inline QByteArray plantJson(const QString &configured = QStringLiteral("[]"), int channels = 10)
+{
+    return QStringLiteral(R"({ "name": "Store plant", "nets": [
+      { "name": "NET1", "number": 1, "nodes": [
+        { "name": "PLC_A", "number": 31, "capabilities": "4C21", "variables": [
+          { "name": "Temp", "type": 39, "value": 20 },
+          { "name": "Flow", "type": 39, "value": 3.5 },
+          { "name": "Speed", "type": 36, "value": 1450 },
+          { "name": "Alarm", "type": 34, "value": false, "bitNo": 2 } ] },
+        { "name": "DL", "number": 5, "datalogger": { "channels": %2, "configured": %1 } } ] },
+      { "name": "NET2", "number": 2, "nodes": [
+        { "name": "PLC_B", "number": 7, "variables": [
+          { "name": "Level", "type": 39, "value": 50 },
+          { "name": "Pressure", "type": 39, "value": 2 } ] } ] } ] })")
+        .arg(configured)
+        .arg(channels)
+        .toUtf8();
+}
+
+// Filter rows: Used, name, sample time, mode, tolerance, heartbeat, HB secs,
+// threshold, TH min, TH max, condition, Con min, Con max, Con physID, Con net.
+inline QStringList filterRow(const QString &name, const QString &time = QStringLiteral("5"),
+                             const QString &mode = QStringLiteral("Standard"))
+{
+    return {QString(), name, time, mode, QStringLiteral("0.5"), QStringLiteral("Disabled"), QStringLiteral("60"),
+            QStringLiteral("Disabled"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Disabled"),
+            QStringLiteral("0"), QStringLiteral("0"), QString(), QStringLiteral("0")};
+}
+
+inline QStringList channelRow(const QString &physId, const QString &net = QStringLiteral("0"),
+                              const QString &filter = QStringLiteral("Default filter"),
+                              const QString &status = QStringLiteral("Active"))
+{
+    return {status, physId, net, filter};
+}
+
+struct Plant {
+    ScriptedPlatformServices platform;
+    SimNetwork net {platform};
+    AutomationRegistry registry;
+    std::unique_ptr<DeviceContext> device;
+    ConfigDocument doc;
+    RecordingProgressPanel progress;
+    std::unique_ptr<DataloggerEnv> env;
+
+    explicit Plant(const QString &configured = QStringLiteral("[]"), int channels = 10)
+    {
+        platform.clockMs = 1000;
+        QString error;
+        if (!net.loadJson(plantJson(configured, channels), &error))
+            qFatal("plant: %s", qPrintable(error));
+        net.registerBackend(registry);
+        device = std::make_unique<DeviceContext>(registry, platform);
+        env = std::make_unique<DataloggerEnv>(DataloggerEnv {doc, *device, platform, progress});
+        doc.setDatalogger(DL);
+        doc.setCapacity(channels);
+        doc.filters().replaceAll({ConfigDocument::filterTitles(), ConfigDocument::defaultFilterRow()});
+        doc.channels().replaceAll({ConfigDocument::channelTitles()});
+    }
+
+    void setFilters(const QList<QStringList> &rows)
+    {
+        QVector<QStringList> all {ConfigDocument::filterTitles()};
+        all += QVector<QStringList>(rows.begin(), rows.end());
+        doc.filters().replaceAll(all);
+    }
+    void setChannels(const QList<QStringList> &rows)
+    {
+        QVector<QStringList> all {ConfigDocument::channelTitles()};
+        all += QVector<QStringList>(rows.begin(), rows.end());
+        doc.channels().replaceAll(all);
+    }
+
+    QString value(const QString &path) { return deviceText(net.variable(path)); }
+    // Channels whose Reservation is set.
+    QList<int> reserved()
+    {
+        QList<int> out;
+        for (int n = 0; n < doc.capacity(); ++n)
+            if (net.variable(ch(n, QStringLiteral(".Reservation"))).toBool())
+                out.append(n);
+        return out;
+    }
+    // The call log lines that change something on the device.
+    QStringList writes() const
+    {
+        QStringList out;
+        for (const QString &line : net.callLog())
+            if (line.startsWith(QLatin1String("DoWrite "))
+                || ((line.startsWith(QLatin1String("Value ")) || line.startsWith(QLatin1String("InValue ")))
+                    && line.contains(QLatin1String(" := "))))
+                out.append(line);
+        return out;
+    }
+};
+
+} // namespace hx::test

@@ -1,0 +1,238 @@
+// The check of the configuration before a store: the datalogger, every
+// filter row, every channel row and duplicate PhysIds, first problem only.
+
+#include "datalogger/core/Validation.h"
+#include "tst_store_fixture.h"
+
+#include <QLocale>
+
+using namespace hx;
+using namespace hx::test;
+
+namespace {
+
+// A valid configuration: two filters and two channels.
+void fillValid(Plant &p)
+{
+    p.setFilters({
+        {QString(), "Fast", "1", "Standard", "0.5", "Enabled", "60", "Over", "0", "100", "Inside", "0", "10", Level, "2"},
+        {QString(), "Slow", "10", "Optimise measured line", "0", "Disabled", "0", "Disabled", "0", "0", "Disabled",
+         "0", "0", QString(), "0"},
+    });
+    p.setChannels({channelRow(Temp, "0", "Fast"), channelRow(Level, "2", "Slow", "InActive")});
+}
+
+// Edits as "<F|C><row>:<col>=<text>" on the filter or the channel table.
+void applyEdits(Plant &p, const QStringList &edits)
+{
+    static const QRegularExpression re(QStringLiteral("^([FC])(\\d+):(\\d+)=(.*)$"));
+    for (const QString &e : edits) {
+        const auto m = re.match(e);
+        QVERIFY2(m.hasMatch(), qPrintable(e));
+        TextTable &t = m.captured(1) == u"F" ? p.doc.filters() : p.doc.channels();
+        const int row = m.captured(2).toInt();
+        if (row >= t.rowCountGrid())
+            t.setRowCountGrid(row + 1);
+        t.setCell(m.captured(3).toInt(), row, m.captured(4));
+    }
+}
+
+} // namespace
+
+class ValidationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tableRules_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("message"); // empty: passes
+
+        auto row = [](const char *name, QStringList edits, const char *message) {
+            QTest::newRow(name) << edits << QString::fromLatin1(message);
+        };
+        // Passing cases.
+        row("valid as filled", {}, "");
+        row("0 tolerance and HB Secs, TH min == TH max, empty Con physID with Disabled", {"F1:4=0", "F1:6=0", "F1:9=0",
+            "F1:10=Disabled", "F1:13="}, "");
+        row("net 1 2", {"F1:14=1 2", "C1:2=1 2"}, "");
+        row("Con min == Con max", {"F1:12=0"}, "");
+        row("exponent form", {"F1:2=1e1"}, "");
+
+        // Filter rules, in their order.
+        row("duplicate filter name", {"F1:1=Slow"}, "All filters must be assigned a uniqe name!");
+        row("two empty names", {"F1:1=", "F2:1="}, "All filters must be assigned a uniqe name!");
+        row("empty name", {"F2:1="}, "All filters must be assigned a name!");
+        row("sample time empty", {"F1:2="}, "Sample Time must be choosen for all filters!");
+        row("sample time text", {"F1:2=fast"}, "Sample Time is not a valid Real-value.");
+        row("sample time infinite", {"F1:2=inf"}, "Sample Time is not a valid Real-value.");
+        row("sample time 0", {"F1:2=0"}, "Sample Time is not a positiv number.");
+        row("sample mode", {"F1:3=standard"}, "A valid Sample Mode must be selected for all filters!");
+        row("tolerance empty", {"F1:4="}, "A value must be selected for compress tolerance for all filters!");
+        row("tolerance text", {"F1:4=x"}, "Compress tolerance is not a valid Real-value.");
+        row("tolerance negative", {"F1:4=-0.1"}, "Compress tolerance is not a positiv number.");
+        row("heartbeat", {"F1:5=On"}, "A valid value for the heartbeat function must be selected for all filters!");
+        row("HB Secs empty", {"F1:6="}, "A value for heartbeat time must be selected for all filters!");
+        row("HB Secs real", {"F1:6=1.5"}, "HB Secs is not a valid Integer-value.");
+        row("HB Secs beyond 32 bits", {"F1:6=2147483648"}, "HB Secs is not a valid Integer-value.");
+        row("HB Secs negative", {"F1:6=-1"}, "HB Secs is not a positiv number.");
+        row("threshold function", {"F1:7=Above"}, "A valid Value for Threshold function must be selected for all filters!");
+        row("TH max empty", {"F1:9="}, "Threshold values must be selected for all filters!");
+        row("TH min text", {"F1:8=low"}, "Threshold value is not a valid Real-value.");
+        row("TH min above TH max, function Disabled", {"F2:8=1"}, "TH min must be smaller than TH max for all filters!");
+        row("condition function", {"F1:10=Never"}, "A valid condition function must be selected for all filters!");
+        row("Con min empty", {"F1:11="}, "A value must be selected for Con. low for all filters!");
+        row("Con min text", {"F1:11=a"}, "Con. low is not a valid Real-value.");
+        row("Con max empty", {"F1:12="}, "A value must be selected for Con. high for all filters!");
+        row("Con max text", {"F1:12=b"}, "Con. high is not a valid Real-value.");
+        row("Con min above Con max", {"F1:11=20"}, "Con. low must be smaller than con. high!");
+        row("Con physID empty, function Inside", {"F1:13="}, "PhysID not selected for condition function!");
+        row("Con net empty, function Disabled", {"F2:14="}, "Net not selected for condition function!");
+        row("Con net with comma", {"F1:14=1,2"}, "A Con. net-parameter is not a valid Integer-value.");
+        row("Con net negative", {"F1:14=-1"}, "A Con. net-parameter is not a valid Integer-value.");
+
+        // Channel rules, only after every filter passed.
+        row("filter problem first", {"F2:2=0", "C1:0=on"}, "Sample Time is not a positiv number.");
+        row("more rows than channels", {"C11:0=Active", "C11:1=" + Speed, "C11:2=0", "C11:3=Fast"},
+            "The maximum number of channels on the datalogger is 10 !");
+        row("status", {"C2:0=active"}, "All channels must be set to active or inactive!");
+        row("PhysId empty", {"C2:1="}, "PhysID must be selected for all channels!");
+        row("net empty", {"C2:2="}, "Net must be choosen for all channels!");
+        row("net text", {"C2:2=2 x"}, "A Net-parameter is not a valid Integer-value.");
+        row("unknown filter", {"C2:3=Medium"}, "A valid filter must be selected for all channels!");
+        row("renamed filter", {"F1:1=Quick"}, "A valid filter must be selected for all channels!");
+        row("duplicate PhysId", {"C2:1=" + Temp}, "Two channels cannot have the same physId! - NET1.PLC_A.Temp");
+    }
+    void tableRules()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, message);
+        Plant p;
+        fillValid(p);
+        applyEdits(p, edits);
+        const QVector<QString> filtersBefore = [&] {
+            QVector<QString> all;
+            for (int r = 0; r < p.doc.filters().rowCountGrid(); ++r)
+                all += p.doc.filters().rowCells(r);
+            return all;
+        }();
+
+        ValidationIssue issue;
+        QCOMPARE(validateConfiguration(*p.env, &issue), !message.isEmpty());
+        QCOMPARE(p.platform.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        if (!message.isEmpty())
+            QCOMPARE(p.platform.boxes.first().kind, QStringLiteral("error"));
+        QCOMPARE(issue.duplicatePhysId, message.startsWith(QLatin1String("Two channels")));
+        if (issue.duplicatePhysId)
+            QCOMPARE(QPoint(p.doc.channels().col(), p.doc.channels().row()), QPoint(1, 2));
+        QVector<QString> filtersAfter;
+        for (int r = 0; r < p.doc.filters().rowCountGrid(); ++r)
+            filtersAfter += p.doc.filters().rowCells(r);
+        QCOMPARE(filtersAfter, filtersBefore);
+    }
+
+    // Reals follow the user's locale: a German user writes "0,5".
+    void realsInUserLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Plant p;
+        fillValid(p);
+        applyEdits(p, {"F1:4=0,5", "F1:8=1,5"});
+        const ValidationIssue ok = checkTables(p.doc);
+        applyEdits(p, {"F1:4=0.5"});
+        const ValidationIssue dot = checkTables(p.doc);
+        QLocale::setDefault(saved);
+        QVERIFY2(!ok.found(), qPrintable(ok.message));
+        QCOMPARE(dot.message, QStringLiteral("Compress tolerance is not a valid Real-value."));
+    }
+
+    void dataloggerChecks_data()
+    {
+        QTest::addColumn<QString>("datalogger");
+        QTest::addColumn<QString>("variable"); // set before the check
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("failPath");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("none") << QStringLiteral("NONE") << QString() << QVariant() << QString()
+                              << QStringLiteral("Store configurations to datalogger - No controller selected!");
+        QTest::newRow("program state 2") << DL << QStringLiteral(".KVprogCh.ProgramStatus.State") << QVariant(2)
+                                         << QString() << QStringLiteral("Harvex program must be running!");
+        QTest::newRow("not ready") << DL << QStringLiteral(".MasterResetTestStr") << QVariant(QString()) << QString()
+                                   << QStringLiteral("Datalogger not ready.");
+        QTest::newRow("state read fails") << DL << QString() << QVariant() << QStringLiteral("*.State")
+                                          << QStringLiteral("NET1.DL.KVprogCh.ProgramStatus.State Line down");
+        QTest::newRow("marker read fails") << DL << QString() << QVariant() << QStringLiteral("*.MasterResetTestStr")
+                                           << QStringLiteral("NET1.DL.MasterResetTestStr Line down");
+    }
+    // The datalogger is checked first: with a broken table too, only the
+    // datalogger's message shows.
+    void dataloggerChecks()
+    {
+        QFETCH(QString, datalogger);
+        QFETCH(QString, variable);
+        QFETCH(QVariant, value);
+        QFETCH(QString, failPath);
+        QFETCH(QString, message);
+        Plant p;
+        fillValid(p);
+        applyEdits(p, {"F1:2=0"});
+        p.doc.setDatalogger(datalogger);
+        if (!variable.isEmpty())
+            QVERIFY(p.net.setVariable(DL + variable, value));
+        if (!failPath.isEmpty())
+            p.net.failPath(failPath, QStringLiteral("Line down"), QStringLiteral("Value"));
+
+        QVERIFY(validateConfiguration(*p.env));
+        QCOMPARE(p.platform.texts(QStringLiteral("error")), QStringList {message});
+        QCOMPARE(p.platform.boxes.size(), 1);
+        if (datalogger == DocText::NoDatalogger)
+            QVERIFY(p.net.callLog().isEmpty());
+    }
+
+    // A ready datalogger: two reads on an instance of the check's own.
+    void readyDataloggerCalls()
+    {
+        Plant p;
+        fillValid(p);
+        QVERIFY(!validateConfiguration(*p.env));
+        QCOMPARE(p.net.callLog(true), (QStringList {
+            "#1 EnableExceptions  := True",
+            "#1 PhysId NET1.DL.KVprogCh.ProgramStatus.State := \"NET1.DL.KVprogCh.ProgramStatus.State\"",
+            "#1 Value NET1.DL.KVprogCh.ProgramStatus.State -> 3",
+            "#1 PhysId NET1.DL.MasterResetTestStr := \"NET1.DL.MasterResetTestStr\"",
+            "#1 Value NET1.DL.MasterResetTestStr -> \"mertolavikusena\"",
+        }));
+        QVERIFY(p.platform.boxes.isEmpty());
+    }
+
+    // "Check configuration": the tables only, no datalogger.
+    void checkOnly()
+    {
+        Plant p;
+        fillValid(p);
+        p.doc.setDatalogger(DocText::NoDatalogger);
+        p.doc.setCapacity(0); // no capacity known: the row count is not checked
+        QVERIFY(!checkConfigurationOnly(*p.env).found());
+        QCOMPARE(p.platform.texts(QStringLiteral("information")), QStringList {kConfigurationValidText});
+
+        p.platform.clearBoxes();
+        applyEdits(p, {"F2:6=x"});
+        const ValidationIssue issue = checkConfigurationOnly(*p.env);
+        QCOMPARE(issue.where, ValidationIssue::Where::Filters);
+        QCOMPARE(p.platform.texts(QStringLiteral("error")), QStringList {"HB Secs is not a valid Integer-value."});
+        QCOMPARE(p.platform.boxes.size(), 1);
+        QCOMPARE(QPoint(p.doc.filters().col(), p.doc.filters().row()), QPoint(FiCol::HbSecs, 2));
+        QVERIFY(p.net.callLog().isEmpty());
+
+        p.platform.clearBoxes();
+        applyEdits(p, {"F2:6=0", "C1:3=Medium"});
+        p.doc.setCapacity(1);
+        QCOMPARE(checkConfigurationOnly(*p.env).message,
+                 QStringLiteral("The maximum number of channels on the datalogger is 1 !"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ValidationTest)
+#include "tst_validation.moc"
