@@ -1,0 +1,134 @@
+#include "datalogger/core/ExistingConfig.h"
+
+#include "datalogger/Codes.h"
+#include "datalogger/DataloggerEnv.h"
+#include "datalogger/core/CancelableWait.h"
+
+#include <QSet>
+
+namespace hx {
+
+bool isFreeChannel(const ConfigDocument &doc, int n)
+{
+    const QString &physId = doc.existing().cellRef(ExCol::PhysId, n);
+    return physId.isEmpty() || physId == ExMarker::Reset;
+}
+
+void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read)
+{
+    static const char *const collectMembers[] = {
+        ".CollectVariable.PhysId", ".SamplePreset", ".CompressTolerance", ".ThresholdFunction",
+        ".ThresholdValues[0]", ".ThresholdValues[1]", ".Condition.PhysId", ".ConditionFunction",
+        ".ConditionValues[0]", ".ConditionValues[1]", ".HeartBeatTime"};
+    static const char *const chConfigMembers[] = {".EnableBit[1]", ".EnableBit[2]", ".EnableBit[3]", ".Functions"};
+
+    TextTable &ex = env.doc.existing();
+    const int capacity = env.doc.capacity();
+    ex.setColCount(ExCol::Count);
+    ex.setRowCountGrid(capacity);
+    ex.clearRow(0); // the table keeps one row when the datalogger has no channel
+
+    for (int n = 0; n < capacity; ++n) {
+        QStringList row(ExCol::Count);
+        row[ExCol::Channel] = QString::number(n);
+        ex.setRowCells(n, row);
+        const QString channel = channelPath(datalogger, n);
+        read.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        if (read.valueText().isEmpty())
+            continue;
+
+        read.setPhysId(channel + QStringLiteral(".CollectConfig"));
+        read.doRead();
+        int col = ExCol::PhysId;
+        for (const char *member : collectMembers) {
+            read.setSubPhysId(QLatin1String(member));
+            row[col++] = read.inValueText();
+        }
+        row[ExCol::Net] = readNetText(read, QStringLiteral(".CollectVariable.Node.NodeAddr["));
+        row[ExCol::ConditionNet] = readNetText(read, QStringLiteral(".Condition.Node.NodeAddr["));
+
+        read.setPhysId(channel + QStringLiteral(".ChConfig"));
+        read.doRead();
+        col = ExCol::ThresholdEnable;
+        for (const char *member : chConfigMembers) {
+            read.setSubPhysId(QLatin1String(member));
+            row[col++] = read.inValueText();
+        }
+        read.setSubPhysId(QString());
+        ex.setRowCells(n, row);
+    }
+}
+
+namespace {
+
+QSet<QString> configuredPhysIds(const ConfigDocument &doc)
+{
+    QSet<QString> ids;
+    const TextTable &c = doc.channels();
+    for (int r = 1; r < c.rowCountGrid(); ++r)
+        ids.insert(c.cellRef(ChCol::PhysId, r));
+    return ids;
+}
+
+bool unused(const ConfigDocument &doc, const QSet<QString> &configured, int n)
+{
+    const QString &physId = doc.existing().cellRef(ExCol::PhysId, n);
+    return !physId.isEmpty() && !configured.contains(physId);
+}
+
+} // namespace
+
+bool isUnusedChannel(const ConfigDocument &doc, int n)
+{
+    return unused(doc, configuredPhysIds(doc), n);
+}
+
+bool hasForeignPhysIds(const ConfigDocument &doc)
+{
+    const QSet<QString> configured = configuredPhysIds(doc);
+    for (int n = 0; n < doc.capacity(); ++n)
+        if (unused(doc, configured, n))
+            return true;
+    return false;
+}
+
+bool resetUnusedChannels(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &write)
+{
+    const QSet<QString> configured = configuredPhysIds(env.doc);
+    TextTable &ex = env.doc.existing();
+    for (int n = 0; n < env.doc.capacity(); ++n) {
+        if (!unused(env.doc, configured, n))
+            continue;
+        env.progress.setLabel(Caption::Store + QStringLiteral("..... - resetting unused.. channel ") + QString::number(n));
+        env.progress.stepBar();
+        env.progress.repaint();
+        const QString channel = channelPath(datalogger, n);
+        const QString his4 = channel + QStringLiteral(".ChError.His[4]");
+        try {
+            write.setPhysId(his4);
+            write.setValue(false);
+            write.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable"));
+            write.setSize(126);
+            write.setSubPhysId(QStringLiteral(".PhysId"));
+            write.setInValue(QString());
+            write.doWrite();
+            write.setSubPhysId(QString());
+            write.setPhysId(his4);
+            {
+                CancelableWait cancel(env.progress);
+                env.device.waiter().pollUntil([&] { return write.value().toBool(); }, 100, his4);
+            }
+            ex.setCell(ExCol::PhysId, n, ExMarker::Reset);
+        } catch (const DeviceError &e) {
+            const QString error = serverErrorString(write, e);
+            if (!error.isEmpty())
+                env.ui.error(Caption::Store + QStringLiteral(" - Error on Reset Channel - ") + write.physId()
+                             + QStringLiteral(" - ") + error);
+            ex.setCell(ExCol::PhysId, n, ExMarker::ResetFailed);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace hx
