@@ -1,5 +1,7 @@
 #include "app/GridView.h"
 
+#include "device/TTravox.h"
+
 #include "document/TextTable.h"
 
 #include <QApplication>
@@ -37,7 +39,7 @@ GridView::GridView(QWidget *parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setMouseTracking(true);
-    setTabKeyNavigation(true);
+    setTabKeyNavigation(false);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
         if (m_syncing || !m_table)
@@ -205,7 +207,7 @@ int GridView::leftCol() const
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    const bool handled = onKeyDown && onKeyDown(windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
+    const bool handled = onKeyDown && onKeyDown(TTravox::windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
     if (handled)
         event->accept();
     else

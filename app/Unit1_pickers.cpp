@@ -85,6 +85,10 @@ void TForm1::createChannelPickers()
     Panel1->hide();
     Panel1->raise();
     Travox1->raise();
+
+    // Keys in the pop-ups are theirs: they do not reach the grid's key rules.
+    Panel1->installEventFilter(this);
+    Panel4->installEventFilter(this);
 }
 
 bool TForm1::popupOpen() const
@@ -149,11 +153,13 @@ void TForm1::openPopup()
 
 void TForm1::closePopup()
 {
-    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, PopupSpareRows);
-    const bool hadFocus = Panel1->isAncestorOf(QApplication::focusWidget());
-    Panel1->hide();
-    if (hadFocus)
+    if (!popupOpen())
+        return;
+    // The grid takes the focus before the pop-up that holds it goes away.
+    if (Panel1->isAncestorOf(QApplication::focusWidget()))
         StringGrid1->setFocus();
+    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, PopupSpareRows);
+    Panel1->hide();
 }
 
 void TForm1::Travox1DblClick()
@@ -226,6 +232,10 @@ void TForm1::openListPicker()
 
 void TForm1::closeListPicker()
 {
+    if (!listPickerOpen())
+        return;
+    if (Panel4->isAncestorOf(QApplication::focusWidget()))
+        StringGrid1->setFocus();
     TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, ListSpareRows);
     Panel4->hide();
     if (!Button3->isHidden()) {
@@ -337,8 +347,13 @@ void TForm1::StringGrid1MouseMove()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == Panel1 || watched == Panel4)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        event->accept();
+        return true;
+    }
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
-        const int key = windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
+        const int key = TTravox::windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
         if (key == Key::Enter) {
             ListBox1KeyDown(key);
             return true;

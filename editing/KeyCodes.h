@@ -7,7 +7,7 @@ namespace hx {
 // The key codes the editing rules speak in (the codes of the keyboard
 // driver: Enter 13, Alt 18, arrows 37 to 40, Insert 45, Delete 46, letters
 // their upper-case character code, F1 112 ...). Views translate Qt's keys
-// with windowsKeyCode() and nowhere else.
+// with TTravox::windowsKeyCode() and nowhere else.
 namespace Key {
 enum : int {
     Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27, Space = 32,
@@ -31,11 +31,11 @@ struct ShiftState {
     }
 };
 
-// Key code of a Qt key; 0 if the key has none.
-int windowsKeyCode(int qtKey);
-
 // Keys that leave the saved flag alone: Alt, F4 and the four arrows.
 // Every other key counts as an edit.
-bool isNavigationKey(int code);
+inline bool isNavigationKey(int code)
+{
+    return code == Key::Alt || code == Key::F4 || (code >= Key::Left && code <= Key::Down);
+}
 
 } // namespace hx

@@ -1,5 +1,5 @@
 list(APPEND HX_CORE_SOURCES
-  editing/KeyCodes.h editing/KeyCodes.cpp
+  editing/KeyCodes.h
   editing/TableRows.h editing/TableRows.cpp
   editing/ChannelEditing.h editing/ChannelEditing.cpp
 )

@@ -156,7 +156,7 @@ void TestChannelEditing::keysMarkChanged_data()
     QTest::newRow("Shift alone") << int(Key::Shift) << true;
     QTest::newRow("letter") << int('A') << true;
     QTest::newRow("F5") << int(Key::F1 + 4) << true;
-    QTest::newRow("Qt key without a code") << windowsKeyCode(Qt::Key_VolumeUp) << true;
+    QTest::newRow("a key without a code") << 0 << true;
 }
 
 void TestChannelEditing::keysMarkChanged()

@@ -1,0 +1,124 @@
+#pragma once
+
+// The program's object graph around the scripted platform services and the
+// demo network, with the six windows created in their order.
+#include "app/FileCommands.h"
+#include "app/GridView.h"
+#include "app/MainProgressPanel.h"
+#include "app/Unit1.h"
+#include "device/AutomationObject.h"
+#include "device/DeviceContext.h"
+#include "device/SimNetwork.h"
+#include "device/TTravox.h"
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit3.h"
+#include "dialogs/Unit4.h"
+#include "dialogs/Unit5.h"
+#include "dialogs/Unit6.h"
+#include "document/ConfigDocument.h"
+#include "platform/ScriptedPlatformServices.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+struct MainWindowFixture {
+    hx::ScriptedPlatformServices platform;
+    hx::SimNetwork network {platform};
+    hx::AutomationRegistry registry;
+    std::unique_ptr<hx::DeviceContext> device;
+    hx::ConfigDocument doc;
+    std::unique_ptr<hx::TForm1> form1;
+    std::unique_ptr<hx::TForm4> form4;
+    std::unique_ptr<hx::TForm3> form3;
+    std::unique_ptr<hx::TForm5> form5;
+    std::unique_ptr<hx::TForm2> form2;
+    std::unique_ptr<hx::TForm6> form6;
+
+    // firstPaint false: the selection dialog is taken as already shown, so
+    // that the main window stays enabled for the test.
+    explicit MainWindowFixture(bool firstPaint = false)
+    {
+        QString error;
+        if (!network.loadDemo(&error))
+            qFatal("demo network: %s", qPrintable(error));
+        network.registerBackend(registry);
+        device = std::make_unique<hx::DeviceContext>(registry, platform);
+        form1 = std::make_unique<hx::TForm1>(doc, platform, *device, &network);
+        form4 = std::make_unique<hx::TForm4>(form1.get());
+        form3 = std::make_unique<hx::TForm3>(doc, form1.get());
+        form5 = std::make_unique<hx::TForm5>(form1.get());
+        form2 = std::make_unique<hx::TForm2>(form1.get());
+        form6 = std::make_unique<hx::TForm6>(form1.get());
+        form1->setDialogs(form4.get(), form3.get(), form5.get(), form2.get(), form6.get());
+        doc.firstPaintPending = firstPaint;
+    }
+
+    ~MainWindowFixture()
+    {
+        form6.reset();
+        form2.reset();
+        form5.reset();
+        form3.reset();
+        form4.reset();
+        form1.reset();
+    }
+
+    bool show()
+    {
+        form1->setWindowState(Qt::WindowNoState);
+        form1->resize(1200, 800);
+        form1->show();
+        if (!QTest::qWaitForWindowExposed(form1.get()))
+            return false;
+        form1->activateWindow();
+        QApplication::setActiveWindow(form1.get());
+        return true;
+    }
+
+    hx::TextTable &channels() { return doc.channels(); }
+    hx::GridView *grid() { return form1->StringGrid1; }
+
+    // Column `col` of the channel data rows.
+    QStringList column(int col)
+    {
+        QStringList out;
+        for (int r = 1; r < channels().rowCountGrid(); ++r)
+            out.append(channels().cell(col, r));
+        return out;
+    }
+
+    void fillPhysIds(int n)
+    {
+        channels().setRowCountGrid(n + 1);
+        for (int r = 1; r <= n; ++r)
+            channels().setCell(hx::ChCol::PhysId, r, QStringLiteral("r%1").arg(r));
+    }
+
+    QPoint cellCenter(int col, int row)
+    {
+        QModelIndex i = grid()->model()->index(row, col);
+        grid()->scrollTo(i);
+        return grid()->visualRect(i).center();
+    }
+    void clickCell(int col, int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, cellCenter(col, row));
+    }
+    void clickTitle(int col)
+    {
+        QHeaderView *h = grid()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+    }
+    void clickButton(QPushButton *b)
+    {
+        QVERIFY(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
