@@ -66,6 +66,7 @@ TForm3::TForm3(ConfigDocument &doc, QWidget *mainWindow)
             return;
         ++m_syncing;
         m_doc.setComments(memoLines());
+        m_doc.markChanged();
         --m_syncing;
     });
     connect(&m_doc, &ConfigDocument::commentsChanged, this, [this] {
