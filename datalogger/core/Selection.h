@@ -8,6 +8,9 @@ namespace hx {
 
 // Texts the selection dialog shows while OK runs.
 namespace SelectionText {
+inline const QString SelectCaption = QStringLiteral("Select datalogger");
+inline const QString LoadCaption = QStringLiteral("Load configurations");
+inline const QString NoDatalogger = QStringLiteral("No datalogger selected.");
 inline const QString SearchingShort = QStringLiteral("Searching for configurations.");
 inline const QString SearchingLong = QStringLiteral("Searching for configurations...");
 inline const QString Found = QStringLiteral("Configurations found");
