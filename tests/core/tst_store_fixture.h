@@ -63,13 +63,19 @@ inline QStringList channelRow(const QString &physId, const QString &net = QStrin
     return {status, physId, net, filter};
 }
 
+// Remembers whether the Cancel button is enabled.
+struct CancelPanel : RecordingProgressPanel {
+    bool cancelEnabled = false;
+    void setCancelEnabled(bool on) override { cancelEnabled = on; }
+};
+
 struct Plant {
     ScriptedPlatformServices platform;
     SimNetwork net {platform};
     AutomationRegistry registry;
     std::unique_ptr<DeviceContext> device;
     ConfigDocument doc;
-    RecordingProgressPanel progress;
+    CancelPanel progress;
     std::unique_ptr<DataloggerEnv> env;
 
     explicit Plant(const QString &configured = QStringLiteral("[]"), int channels = 10)

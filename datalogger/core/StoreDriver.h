@@ -1,0 +1,61 @@
+#pragma once
+
+#include "datalogger/core/ChannelWriter.h"
+
+#include <QString>
+#include <memory>
+
+namespace hx {
+
+class DeviceObjectServer;
+struct DataloggerEnv;
+
+// The command "Store configurations to datalogger": confirmation,
+// validation, reservation of every channel, the snapshot of what the
+// datalogger holds, the offer to reset channels the configuration no longer
+// uses, then every channel-table row into a channel of its own, and the
+// release. The window closes its pickers and hides the picker buttons
+// before run(); run() asks the confirmation question itself.
+class StoreDriver {
+public:
+    enum class Result {
+        Declined,   // the user did not confirm: nothing happened
+        Invalid,    // validation showed a problem: nothing happened
+        Complete,   // " - Complete"
+        NotComplete // " - Error - not complete"
+    };
+
+    explicit StoreDriver(DataloggerEnv &env);
+    ~StoreDriver();
+
+    Result run();
+
+    // Validation stopped the run at two channel rows with one PhysId: the
+    // window hides Button4 (the table's current cell was moved already).
+    bool duplicatePhysIdShown() const { return m_duplicatePhysId; }
+
+private:
+    enum class RowEnd { Stored, Stop };
+    RowEnd storeRow(int r);
+    void errorReport(const QString &text, bool release = true);
+    void label(const QString &step);
+    void waitDataReady();
+
+    DataloggerEnv &m_env;
+    QString m_datalogger;
+    std::unique_ptr<DeviceObjectServer> m_read;
+    std::unique_ptr<DeviceObjectServer> m_write;
+    std::unique_ptr<ChannelWriter> m_writer;
+    ChannelSettings m_settings;
+    bool m_ok = false;
+    bool m_reserved = false;
+    bool m_duplicatePhysId = false;
+};
+
+inline const QString kStoreConfirmation =
+    QStringLiteral("Are you sure you want to overwrite existing datalogger configurations?");
+inline const QString kResetQuestion = QStringLiteral(
+    "The datalogger contains one or more PhysId not included in the configurations you are storing.\r\n"
+    "Do you wish to reset these channels?");
+
+} // namespace hx
