@@ -358,6 +358,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             ListBox1KeyDown(key);
             return true;
         }
+        // The first arrow key selects the entry that has the focus frame.
+        if ((key == Key::Down || key == Key::Up) && ListBox1->selectedItems().isEmpty() && ListBox1->currentItem()) {
+            ListBox1->currentItem()->setSelected(true);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
