@@ -235,7 +235,7 @@ void StoreDriver::waitDataReady()
     try {
         CancelableWait cancel(m_env.progress);
         waiter.pollUntil([&] { return m_read->dataReady() != 0 && m_write->dataReady() != 0; }, kDataReadyPollMs,
-                         m_datalogger + QStringLiteral(".DataReady"));
+                         m_datalogger);
     } catch (const DeviceError &e) {
         m_ok = false;
         errorReport(e.message(), false);

@@ -384,6 +384,61 @@ private slots:
         }
     }
 
+    // How each failure after the reservation ends: its messages in order,
+    // then the summary; every channel given back unless the release failed.
+    void failurePaths_data()
+    {
+        QTest::addColumn<QString>("failPath");
+        QTest::addColumn<QString>("failMember");
+        QTest::addColumn<QString>("net"); // of the new row
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("leftReserved");
+
+        const QString injected = QStringLiteral(" - Injected fault");
+        QTest::newRow("loading")
+            << ch(3, ".CollectConfig.CollectVariable.PhysId") << "Value" << "2"
+            << QStringList {Store + " - Error - " + ch(3, ".CollectConfig.CollectVariable.PhysId") + injected}
+            << QList<int>();
+        QTest::newRow("reset of unused channel 7")
+            << ch(7, ".CollectConfig.CollectVariable") << "DoWrite" << "2"
+            << QStringList {Store + " - Error on Reset Channel - " + ch(7, ".CollectConfig.CollectVariable") + injected,
+                            Store + " - Error - " + ch(7, ".CollectConfig.CollectVariable") + injected}
+            << QList<int>();
+        QTest::newRow("writing a row")
+            << ch(0, ".CollectConfig.CompressTolerance") << "Value" << "2"
+            << QStringList {Store + " - Error - " + ch(0, ".CollectConfig.CompressTolerance") + injected}
+            << QList<int>();
+        QTest::newRow("a net of eleven elements")
+            << QString() << QString() << "1 2 3 4 5 6 7 8 9 10 11"
+            << QStringList {"The net \"1 2 3 4 5 6 7 8 9 10 11\" has 11 elements; a node address holds at most 10."}
+            << QList<int>();
+        // Reserving uses TestAndSet: only the release writes Reservation.
+        QTest::newRow("release at the end, channel 3")
+            << ch(3, ".Reservation") << "Value" << "2"
+            << QStringList {Store + " - Reservation error - " + ch(3, ".Reservation") + injected,
+                            Store + " - Channel 3 is used by another application."}
+            << QList<int> {3, 4, 5, 6, 7, 8, 9};
+    }
+    void failurePaths()
+    {
+        QFETCH(QString, failPath);
+        QFETCH(QString, failMember);
+        QFETCH(QString, net);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, leftReserved);
+        Plant p(configured({conf(4, Temp), conf(7, Flow)}));
+        p.setChannels({channelRow(Temp), channelRow(Level, net)});
+        if (!failPath.isEmpty())
+            p.net.failPath(failPath, QStringLiteral("Injected fault"), failMember);
+        QCOMPARE(store(p, {Answer::Yes, Answer::Yes}), StoreDriver::Result::NotComplete);
+        QCOMPARE(p.platform.texts(QStringLiteral("error")), messages + QStringList {NotComplete});
+        QCOMPARE(p.reserved(), leftReserved);
+        QVERIFY(!p.progress.visible);
+        // A refused net leaves its channel untouched.
+        if (net.size() > 2)
+            QCOMPARE(p.net.callLog().filter(QStringLiteral("Channel_0.ChConfig.Functions :=")).size(), 0);
+    }
+
     // Cancel while a channel write waits for the datalogger: the run ends
     // through its error path and gives every channel back.
     void cancelDuringWait()
