@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QTreeWidget>
 
@@ -32,6 +33,7 @@ private slots:
     void doubleClickTogglesStatus();
     void pickerButtonsFollowTheColumn();
     void popupOpenCloseKeepsRows();
+    void popupFollowsScrollingAndResizing();
     void pickWritesAnchorCell();
     void pickNotSimpleType();
     void threePicksInNewRowMode();
@@ -412,6 +414,27 @@ void TestMainWindow::popupOpenCloseKeepsRows()
     f.clickButton(w.Button4);
     QVERIFY(!w.popupOpen());
     QCOMPARE(f.column(ChCol::PhysId), before);
+}
+
+void TestMainWindow::popupFollowsScrollingAndResizing()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    TForm1 &w = *f.form1;
+    f.fillPhysIds(60);
+    f.clickCell(ChCol::PhysId, 3);
+    f.clickButton(w.Button4);
+    f.grid()->verticalScrollBar()->setValue(2);
+    QCOMPARE(w.Panel1->y(), f.grid()->cellRect(ChCol::PhysId, 3).top() + 22);
+    QVERIFY(w.popupOpen() && !w.Button4->isVisible());
+    f.grid()->horizontalHeader()->resizeSection(ChCol::PhysId, 250);
+    f.grid()->horizontalHeader()->resizeSection(ChCol::Status, 90);
+    QCOMPARE(f.channels().colWidth(ChCol::PhysId), 250);
+    QCOMPARE(w.Panel1->width(), 250);
+    QCOMPARE(w.Panel1->x(), f.grid()->cellRect(ChCol::PhysId, 3).left());
+    w.Button4Click();
+    QCOMPARE(f.channels().dataRowCount(), 60);
+    QCOMPARE(f.channels().cell(ChCol::PhysId, 60), QStringLiteral("r60"));
 }
 
 void TestMainWindow::pickWritesAnchorCell()
