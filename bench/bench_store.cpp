@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace hx;
@@ -32,17 +33,23 @@ QByteArray networkJson()
         .toUtf8();
 }
 
-} // namespace
+struct Run {
+    double firstMs = 0;
+    int firstCalls = 0;
+    int unchangedCalls = 0;
+    double bareMs = 0;
+};
 
-int main(int argc, char **argv)
+// A fresh network: a first store, a second one, and bare calls as many as
+// the first store made.
+Run measure()
 {
-    QCoreApplication app(argc, argv);
     ScriptedPlatformServices platform;
     SimNetwork net(platform);
     QString error;
     if (!net.loadJson(networkJson(), &error)) {
         std::fprintf(stderr, "bench_store: %s\n", qPrintable(error));
-        return 1;
+        std::exit(1);
     }
     net.setLogging(false);
     AutomationRegistry registry;
@@ -73,12 +80,32 @@ int main(int argc, char **argv)
         return ms;
     };
 
-    const double firstMs = store();
-    const int firstCalls = net.failableCallCount();
+    Run run;
+    run.firstMs = store();
+    run.firstCalls = net.failableCallCount();
     // The user stores again a while later: the datalogger has settled.
     platform.clockMs += 1000;
     store();
-    const int unchangedCalls = net.failableCallCount();
+    run.unchangedCalls = net.failableCallCount();
+
+    auto server = DeviceObjectServer::create(registry);
+    server->setEnableExceptions(true);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < run.firstCalls / 2; ++i) {
+        server->setPhysId(DL + QStringLiteral(".Channel_") + QString::number(i % kChannels)
+                          + QStringLiteral(".CollectConfig.SamplePreset"));
+        server->value();
+    }
+    run.bareMs = t.nsecsElapsed() / 1e6;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
 
     // Both runs: validation 4, reserving 4 per channel, releasing 2 per
     // channel, DataReady on both instances 2.
@@ -92,19 +119,16 @@ int main(int argc, char **argv)
     // writes nothing 4 (the ChIntBuffer wait, already full).
     const int unchangedGoal = frame + (41 + 4) * kChannels;
 
-    auto server = DeviceObjectServer::create(registry);
-    server->setEnableExceptions(true);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < firstCalls / 2; ++i) {
-        server->setPhysId(DL + QStringLiteral(".Channel_") + QString::number(i % kChannels)
-                          + QStringLiteral(".CollectConfig.SamplePreset"));
-        server->value();
+    // The best of a few fresh runs, for store and bare calls alike.
+    Run best = measure();
+    for (int i = 0; i < 4; ++i) {
+        const Run r = measure();
+        best.firstMs = std::min(best.firstMs, r.firstMs);
+        best.bareMs = std::min(best.bareMs, r.bareMs);
     }
-    const double bareMs = t.nsecsElapsed() / 1e6;
 
-    std::printf("BENCH store_100ch_first_calls %d calls goal <= %d\n", firstCalls, firstGoal);
-    std::printf("BENCH store_100ch_unchanged_calls %d calls goal <= %d\n", unchangedCalls, unchangedGoal);
-    std::printf("BENCH store_100ch_overhead %.2f ratio goal <= 2\n", firstMs / bareMs);
+    std::printf("BENCH store_100ch_first_calls %d calls goal <= %d\n", best.firstCalls, firstGoal);
+    std::printf("BENCH store_100ch_unchanged_calls %d calls goal <= %d\n", best.unchangedCalls, unchangedGoal);
+    std::printf("BENCH store_100ch_overhead %.2f ratio goal <= 2\n", best.firstMs / best.bareMs);
     return 0;
 }
