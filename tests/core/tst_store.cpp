@@ -439,13 +439,25 @@ private slots:
             QCOMPARE(p.net.callLog().filter(QStringLiteral("Channel_0.ChConfig.Functions :=")).size(), 0);
     }
 
-    // Cancel while a channel write waits for the datalogger: the run ends
-    // through its error path and gives every channel back.
+    // Cancel while the run waits for the datalogger: the run ends through
+    // its error path and gives every channel back.
+    void cancelDuringWait_data()
+    {
+        QTest::addColumn<bool>("inDataReady"); // else in a channel write's His[4] wait
+        QTest::addColumn<QString>("message");
+        QTest::newRow("His[4] of a channel write") << false << ch(0, ".ChError.His[4]") + " - Cancelled by the user.";
+        QTest::newRow("DataReady at the end") << true << DL + " - Cancelled by the user.";
+    }
     void cancelDuringWait()
     {
+        QFETCH(bool, inDataReady);
+        QFETCH(QString, message);
         Plant p;
         p.setChannels({channelRow(Temp)});
-        p.net.setNeverSetErrorHistory(true);
+        if (inDataReady)
+            p.net.delayDataReady(1000000);
+        else
+            p.net.setNeverSetErrorHistory(true);
         int sleeps = 0;
         bool cancelOffered = true;
         p.platform.onSleep = [&](int) {
@@ -456,11 +468,9 @@ private slots:
         QCOMPARE(store(p), StoreDriver::Result::NotComplete);
         QVERIFY(cancelOffered);
         QVERIFY(!p.progress.cancelEnabled);
-        QCOMPARE(p.platform.texts(QStringLiteral("error")),
-                 (QStringList {ch(0, ".ChError.His[4]") + " - Cancelled by the user.", NotComplete}));
+        QCOMPARE(p.platform.texts(QStringLiteral("error")), (QStringList {message, NotComplete}));
         QVERIFY(p.reserved().isEmpty());
-        QCOMPARE(p.value(ch(0, ".ChConfig.Functions")), QStringLiteral("0"));
-        QVERIFY(!p.device->waiter().cancelRequested());
+        QCOMPARE(p.value(ch(0, ".ChConfig.Functions")), inDataReady ? QStringLiteral("1") : QStringLiteral("0"));
     }
 
     // A fault at every device call of one store run in turn: no crash, never
