@@ -10,4 +10,6 @@ list(APPEND HX_WIDGET_SOURCES
   app/Unit1_filters.cpp
   app/Unit1_file.cpp
   app/Unit1_datalogger.cpp
+  app/Unit1_store.cpp
+  app/Unit1_maintenance.cpp
 )

@@ -1,0 +1,32 @@
+// The Memory and Help menus and the master reset: the maintenance dialogs
+// and the online help.
+#include "app/Unit1.h"
+
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit5.h"
+#include "dialogs/Unit6.h"
+
+namespace hx {
+
+void TForm1::MasterReset1Click()
+{
+    showDialog(m_form6);
+}
+
+void TForm1::Memorystatus1Click()
+{
+    closeAllPickers();
+    showDialog(m_form5);
+}
+
+void TForm1::About1Click()
+{
+    showDialog(m_form2);
+}
+
+void TForm1::Help2Click()
+{
+    // Online help.
+}
+
+} // namespace hx
