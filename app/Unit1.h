@@ -50,7 +50,9 @@ class TTravox;
 //   Unit1_pickers.cpp     the channel table's in-cell pickers (Timer2)
 //   Unit1_filters.cpp     filter table editing (StringGrid3, Timer3)
 //   Unit1_file.cpp        the File menu
-//   Unit1_datalogger.cpp  the Datalogger, Memory and Help menus
+//   Unit1_datalogger.cpp  Select Datalogger, Load configurations, Load data
+//   Unit1_store.cpp       the store command (and Check configuration)
+//   Unit1_maintenance.cpp Memory status, MasterReset, About, Help
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
