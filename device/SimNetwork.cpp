@@ -159,14 +159,15 @@ struct Obj {
     Datalogger *dl = nullptr; // the datalogger this object belongs to
     int channel = -1;          // its channel, -1 for the datalogger's own members
 
+    // Position in the index, and in a pre-order walk of the whole network:
+    // the object and everything below it are [order, orderEnd).
+    size_t hash = 0;
+    int order = 0;
+    int orderEnd = 0;
+
     bool isLeaf() const { return kind == SimNetwork::Kind::Variable; }
-    bool isUnder(const Obj *ancestor) const
-    {
-        for (const Obj *o = this; o; o = o->parent)
-            if (o == ancestor)
-                return true;
-        return false;
-    }
+    // Is this ancestor or this object itself (valid once the network is loaded)?
+    bool isUnder(const Obj *ancestor) const { return order >= ancestor->order && order < ancestor->orderEnd; }
 };
 
 struct Channel {
@@ -225,6 +226,108 @@ struct Datalogger {
     }
 };
 
+// The value of a process variable at time t.
+QVariant valueAt(const Obj *o, qint64 t)
+{
+    if (!o->moving)
+        return o->value;
+    const double x = 2 * std::numbers::pi * (double(t) / 1000.0 / o->periodS) + o->phase;
+    if (o->dataType == 34) {
+        const qint64 half = qint64(std::floor(double(t) / 1000.0 / o->periodS * 2 + o->phase));
+        return (half % 2 == 0) ? o->value : QVariant(!o->value.toBool());
+    }
+    const double v = o->base + o->amplitude * std::sin(x);
+    if (metaTypeOf(o->dataType) == QMetaType::Int) {
+        qint64 lo = 0, hi = 0;
+        intRange(o->dataType, &lo, &hi);
+        return int(qBound<qint64>(lo, std::llround(v), hi));
+    }
+    return v;
+}
+
+// A leaf's value at time t as a read shows it. Besides the leaf's own value
+// it depends on the channel state named here; whatever changes any of it
+// goes through Impl::touch() first.
+QVariant readAt(const Obj *o, qint64 t)
+{
+    if (o->dl && o->channel >= 0) {
+        const Channel &ch = o->dl->channels[o->channel];
+        if (o == ch.sampleTimer)
+            return ch.active ? int((t - ch.activeSinceMs) / 1000) : 0;
+        if (o == ch.reserveTimer)
+            return ch.reservedUntilMs == kNever ? 0 : int(qMax<qint64>(0, (ch.reservedUntilMs - t + 999) / 1000));
+        if (o == ch.reservation && ch.holdTries != 0)
+            return true;
+    }
+    if (o->dl && o == o->dl->serviceReset)
+        return 0;
+    return valueAt(o, t);
+}
+
+// What a DoRead saw, kept without copying: the structure and the time of
+// the read. A member that has not changed since reads as it did then
+// (readAt(member, t0)); the network hands the old value of a member to
+// every snapshot holding it just before the member changes (preserve()).
+struct Snapshot {
+    const Obj *root = nullptr;
+    qint64 t0 = 0;
+    QHash<const Obj *, QVariant> frozen;
+
+    void preserve(const Obj *o)
+    {
+        if (o->isUnder(root) && !frozen.contains(o))
+            frozen.insert(o, readAt(o, t0));
+    }
+    QVariant value(const Obj *o) const
+    {
+        const auto it = frozen.constFind(o);
+        return it != frozen.constEnd() ? it.value() : readAt(o, t0);
+    }
+};
+
+// A server instance, told when the network it works on is replaced or gone.
+class NetworkClient {
+public:
+    virtual void networkCleared() = 0;
+    virtual void networkGone() = 0;
+
+protected:
+    ~NetworkClient() = default;
+};
+
+// Paths compare without regard to letter case: hashing and comparing fold
+// each UTF-16 unit, so a lookup needs neither a lower-case copy nor the
+// concatenation of PhysId and SubPhysId.
+inline char32_t foldUnit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char32_t(c + 32) : char32_t(c);
+    return QChar::toCaseFolded(char32_t(c));
+}
+
+inline size_t pathHash(QStringView a, QStringView b = {})
+{
+    size_t h = 14695981039346656037ull;
+    for (QStringView part : {a, b})
+        for (QChar c : part)
+            h = (h ^ foldUnit(c.unicode())) * 1099511628211ull;
+    return h;
+}
+
+inline bool samePath(QStringView s, QStringView a, QStringView b)
+{
+    if (s.size() != a.size() + b.size())
+        return false;
+    const QChar *p = s.data();
+    for (QStringView part : {a, b})
+        for (QChar c : part)
+            if (c != *p && foldUnit(c.unicode()) != foldUnit(p->unicode()))
+                return false;
+            else
+                ++p;
+    return true;
+}
+
 } // namespace sim
 
 using namespace sim;
@@ -236,19 +339,103 @@ struct SimNetwork::Impl {
     std::vector<std::unique_ptr<Obj>> objects;
     std::vector<std::unique_ptr<Datalogger>> dataloggers;
     QList<Obj *> nets;
-    QHash<QString, Obj *> index; // lower-case path -> object
+    // Every object by path, any letter case: open addressing, linear
+    // probing, a power-of-two number of slots.
+    std::vector<Obj *> index;
+    size_t indexCount = 0;
     qint64 lastAdvanceMs = kNever;
+    // The server instances on this network, and their live DoRead snapshots.
+    std::vector<NetworkClient *> clients;
+    std::vector<Snapshot *> snapshots;
+
+    ~Impl()
+    {
+        for (NetworkClient *c : clients)
+            c->networkGone();
+    }
 
     void clear()
     {
+        // Snapshots and cached objects of the instances point into the old network.
+        for (NetworkClient *c : clients)
+            c->networkCleared();
+        snapshots.clear();
         objects.clear();
         dataloggers.clear();
         nets.clear();
-        index.clear();
+        index.assign(1024, nullptr);
+        indexCount = 0;
         lastAdvanceMs = kNever;
     }
 
-    Obj *find(const QString &path) const { return index.value(path.toLower(), nullptr); }
+    // The object at path a + b (any letter case), or nullptr.
+    Obj *find(QStringView a, QStringView b = {}) const
+    {
+        if (index.empty())
+            return nullptr;
+        const size_t h = pathHash(a, b);
+        const size_t mask = index.size() - 1;
+        for (size_t i = h & mask; index[i]; i = (i + 1) & mask)
+            if (index[i]->hash == h && samePath(index[i]->path, a, b))
+                return index[i];
+        return nullptr;
+    }
+
+    void insertIndex(Obj *o)
+    {
+        if ((indexCount + 1) * 2 > index.size()) {
+            std::vector<Obj *> old(std::max<size_t>(1024, index.size() * 2), nullptr);
+            old.swap(index);
+            indexCount = 0;
+            for (Obj *e : old)
+                if (e)
+                    insertIndex(e);
+        }
+        o->hash = pathHash(o->path);
+        const size_t mask = index.size() - 1;
+        size_t i = o->hash & mask;
+        for (; index[i]; i = (i + 1) & mask)
+            if (index[i]->hash == o->hash && samePath(index[i]->path, o->path, {})) {
+                index[i] = o;
+                return;
+            }
+        index[i] = o;
+        ++indexCount;
+    }
+
+    // Numbers the objects in pre-order (for Obj::isUnder()).
+    void number()
+    {
+        int n = 0;
+        for (Obj *net : nets)
+            number(net, n);
+    }
+    static void number(Obj *o, int &n)
+    {
+        o->order = n++;
+        for (Obj *c : o->children)
+            number(c, n);
+        o->orderEnd = n;
+    }
+
+    // Before anything that changes how a leaf reads: the live snapshots
+    // holding it keep its old value.
+    void touch(const Obj *o)
+    {
+        for (Snapshot *s : snapshots)
+            s->preserve(o);
+    }
+    void assign(Obj *o, QVariant v)
+    {
+        touch(o);
+        o->value = std::move(v);
+    }
+    void addSnapshot(Snapshot *s)
+    {
+        if (std::find(snapshots.begin(), snapshots.end(), s) == snapshots.end())
+            snapshots.push_back(s);
+    }
+    void removeSnapshot(Snapshot *s) { std::erase(snapshots, s); }
 
     Obj *add(Obj *parent, const QString &name, SimNetwork::Kind kind, bool element = false)
     {
@@ -276,7 +463,7 @@ struct SimNetwork::Impl {
         case SimNetwork::Kind::Variable: o->objectType = kObjVariable; break;
         }
         Obj *raw = o.get();
-        index.insert(raw->path.toLower(), raw);
+        insertIndex(raw);
         objects.push_back(std::move(o));
         return raw;
     }
@@ -634,6 +821,7 @@ bool SimNetwork::loadJson(const QByteArray &json, QString *error)
             *error = e.text;
         return false;
     }
+    d->number();
     d->lastAdvanceMs = d->clock.nowMs();
     return true;
 }
@@ -681,42 +869,8 @@ public:
 
     qint64 now() const { return d.clock.nowMs(); }
 
-    // The value of a process variable at time t.
-    QVariant valueAt(const Obj *o, qint64 t) const
-    {
-        if (!o->moving)
-            return o->value;
-        const double x = 2 * std::numbers::pi * (double(t) / 1000.0 / o->periodS) + o->phase;
-        if (o->dataType == 34) {
-            const qint64 half = qint64(std::floor(double(t) / 1000.0 / o->periodS * 2 + o->phase));
-            return (half % 2 == 0) ? o->value : QVariant(!o->value.toBool());
-        }
-        const double v = o->base + o->amplitude * std::sin(x);
-        if (metaTypeOf(o->dataType) == QMetaType::Int) {
-            qint64 lo = 0, hi = 0;
-            intRange(o->dataType, &lo, &hi);
-            return int(qBound<qint64>(lo, std::llround(v), hi));
-        }
-        return v;
-    }
-
     // A leaf's value now, as a read shows it.
-    QVariant read(const Obj *o) const
-    {
-        const qint64 t = now();
-        if (o->dl && o->channel >= 0) {
-            const Channel &ch = o->dl->channels[o->channel];
-            if (o == ch.sampleTimer)
-                return ch.active ? int((t - ch.activeSinceMs) / 1000) : 0;
-            if (o == ch.reserveTimer)
-                return ch.reservedUntilMs == kNever ? 0 : int(qMax<qint64>(0, (ch.reservedUntilMs - t + 999) / 1000));
-            if (o == ch.reservation && ch.holdTries != 0)
-                return true;
-        }
-        if (o->dl && o == o->dl->serviceReset)
-            return 0;
-        return valueAt(o, t);
-    }
+    QVariant read(const Obj *o) const { return readAt(o, now()); }
 
     // ChIntBuffer as seen under DataType 50 and OffSet -6.
     int intBuffer(const Datalogger *dl) const
@@ -729,6 +883,7 @@ public:
 
     void activate(Channel &ch, qint64 t)
     {
+        d.touch(ch.sampleTimer);
         ch.active = true;
         ch.activeSinceMs = t;
         ch.nextSampleMs = t + samplePeriodMs(ch);
@@ -763,47 +918,51 @@ public:
         if (o == ch.functions) {
             const int f = o->value.toInt();
             const bool on = f >= 1 && f <= 3;
-            if (on && !ch.active)
+            if (on && !ch.active) {
                 activate(ch, t);
-            else if (!on)
+            } else if (!on) {
+                d.touch(ch.sampleTimer);
                 ch.active = false;
+            }
             Q_UNUSED(old);
         }
         if (o == ch.reservation) {
-            if (!o->value.toBool())
+            if (!o->value.toBool()) {
+                d.touch(ch.reserveTimer);
                 ch.reservedUntilMs = kNever;
+            }
         }
         if (o == ch.reserveTimer) {
+            d.touch(o);
             ch.reservedUntilMs = t + qint64(o->value.toInt()) * 1000;
-            o->value = 0;
+            d.assign(o, 0);
         }
     }
 
     void reset(Datalogger &dl, qint64 t)
     {
         dl.resetAtMs = t;
-        dl.programState->value = 2;
+        d.assign(dl.programState, 2);
         dl.lastConfigWriteMs = t;
         for (Channel &ch : dl.channels) {
             // Back to the factory state; the reservations stay.
             clearValues(ch.chConfig);
             clearValues(ch.collectConfig);
             clearValues(ch.lastValue->parent);
-            ch.samplePreset->value = 5.0;
-            ch.heartBeatTime->value = 60;
-            ch.his4->value = true;
+            d.assign(ch.samplePreset, 5.0);
+            d.assign(ch.heartBeatTime, 60);
+            d.assign(ch.his4, true);
             ch.his4DueMs = kNever;
+            d.touch(ch.sampleTimer);
             ch.active = false;
         }
-        dl.serviceReset->value = 0;
+        d.assign(dl.serviceReset, 0);
     }
 
-    static void clearValues(Obj *o)
+    void clearValues(Obj *o)
     {
         if (o->isLeaf()) {
-            o->value = convertDeviceValue(0, metaTypeOf(o->dataType));
-            if (o->dataType == 43)
-                o->value = QString();
+            d.assign(o, o->dataType == 43 ? QVariant(QString()) : convertDeviceValue(0, metaTypeOf(o->dataType)));
             return;
         }
         for (Obj *c : o->children)
@@ -869,9 +1028,9 @@ public:
         ch.firstSample = false;
         ch.lastStoredMs = t;
         ch.lastStoredValue = v;
-        ch.lastValue->value = (raw.typeId() == QMetaType::Bool || raw.typeId() == QMetaType::Int) ? raw : QVariant(v);
-        ch.lastStatus->value = int(status);
-        ch.lastIdNo->value = ch.lastIdNo->value.toInt() + 1;
+        d.assign(ch.lastValue, (raw.typeId() == QMetaType::Bool || raw.typeId() == QMetaType::Int) ? raw : QVariant(v));
+        d.assign(ch.lastStatus, int(status));
+        d.assign(ch.lastIdNo, ch.lastIdNo->value.toInt() + 1);
     }
 
     // Brings every datalogger up to the clock.
@@ -884,18 +1043,19 @@ public:
         for (auto &dlp : d.dataloggers) {
             Datalogger &dl = *dlp;
             if (dl.resetAtMs != kNever && t >= dl.resetAtMs + net.resetReadyMs && !net.m_neverReady) {
-                dl.marker->value = SimNetwork::readyMarker();
-                dl.programState->value = 3;
+                d.assign(dl.marker, SimNetwork::readyMarker());
+                d.assign(dl.programState, 3);
                 dl.resetAtMs = kNever;
             }
             for (Channel &ch : dl.channels) {
                 if (ch.his4DueMs != kNever && t >= ch.his4DueMs) {
                     if (!net.m_neverSetHis4)
-                        ch.his4->value = true;
+                        d.assign(ch.his4, true);
                     ch.his4DueMs = kNever;
                 }
                 if (ch.reservedUntilMs != kNever && t >= ch.reservedUntilMs) {
-                    ch.reservation->value = false;
+                    d.assign(ch.reservation, false);
+                    d.touch(ch.reserveTimer);
                     ch.reservedUntilMs = kNever;
                 }
                 if (!ch.active)
@@ -927,43 +1087,64 @@ enum class Member {
 };
 
 struct MemberName {
-    const char *name;
+    QString name; // the canonical spelling
     Member member;
 };
 
-const MemberName kMembers[] = {
-    {"EnableExceptions", Member::EnableExceptions}, {"PhysId", Member::PhysId},
-    {"SubPhysId", Member::SubPhysId}, {"Value", Member::Value}, {"InValue", Member::InValue},
-    {"DoRead", Member::DoRead}, {"DoWrite", Member::DoWrite}, {"ErrorString", Member::ErrorString},
-    {"ObjectType", Member::ObjectType}, {"DataReady", Member::DataReady},
-    {"TestAndSet", Member::TestAndSet}, {"DataType", Member::DataType}, {"Size", Member::Size},
-    {"OffSet", Member::OffSet}, {"BitNo", Member::BitNo}, {"InternalAddress", Member::InternalAddress},
-    {"NodeAddress", Member::NodeAddress}, {"NodeCapabilities", Member::NodeCapabilities},
-};
-
-Member memberOf(const QString &name, QString *canonical)
+const std::vector<MemberName> &memberNames()
 {
-    for (const MemberName &m : kMembers) {
-        if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0) {
-            *canonical = QLatin1String(m.name);
-            return m.member;
-        }
-    }
-    *canonical = name;
-    return Member::Unknown;
+    static const std::vector<MemberName> names {
+        {QStringLiteral("EnableExceptions"), Member::EnableExceptions}, {QStringLiteral("PhysId"), Member::PhysId},
+        {QStringLiteral("SubPhysId"), Member::SubPhysId}, {QStringLiteral("Value"), Member::Value},
+        {QStringLiteral("InValue"), Member::InValue}, {QStringLiteral("DoRead"), Member::DoRead},
+        {QStringLiteral("DoWrite"), Member::DoWrite}, {QStringLiteral("ErrorString"), Member::ErrorString},
+        {QStringLiteral("ObjectType"), Member::ObjectType}, {QStringLiteral("DataReady"), Member::DataReady},
+        {QStringLiteral("TestAndSet"), Member::TestAndSet}, {QStringLiteral("DataType"), Member::DataType},
+        {QStringLiteral("Size"), Member::Size}, {QStringLiteral("OffSet"), Member::OffSet},
+        {QStringLiteral("BitNo"), Member::BitNo}, {QStringLiteral("InternalAddress"), Member::InternalAddress},
+        {QStringLiteral("NodeAddress"), Member::NodeAddress},
+        {QStringLiteral("NodeCapabilities"), Member::NodeCapabilities},
+    };
+    return names;
+}
+
+// The member of that name (any letter case), or nullptr.
+const MemberName *memberOf(const QString &name)
+{
+    for (const MemberName &m : memberNames())
+        if (m.name.size() == name.size() && samePath(m.name, name, {}))
+            return &m;
+    return nullptr;
 }
 
 struct Failure {
     QString text;
 };
 
+// A path given as two parts (PhysId and SubPhysId), joined only for a message.
+struct PathRef {
+    const QString &head;
+    const QString &tail;
+    QString text() const { return head + tail; }
+};
+
 } // namespace
 
 namespace sim {
 
-class SimServerObject : public AutomationObject {
+class SimServerObject : public AutomationObject, private NetworkClient {
 public:
-    SimServerObject(SimNetwork &net, int instance) : m_net(net), m_engine(net), m_instance(instance) {}
+    SimServerObject(SimNetwork &net, int instance) : m_net(net), m_engine(net), m_instance(instance)
+    {
+        d().clients.push_back(this);
+    }
+    ~SimServerObject() override
+    {
+        if (m_attached) {
+            d().removeSnapshot(&m_snapshot);
+            std::erase(d().clients, static_cast<NetworkClient *>(this));
+        }
+    }
 
     QVariant get(const QString &member) override { return access(member, SimNetwork::Call::Get, {}); }
     void set(const QString &member, const QVariant &value) override { access(member, SimNetwork::Call::Set, value); }
@@ -976,22 +1157,47 @@ private:
     SimNetwork &m_net;
     SimEngine m_engine;
     int m_instance;
+    bool m_attached = true;
 
     bool m_exceptions = false;
     QString m_physId;
     QString m_subPhysId;
     QString m_error;
+    // The objects PhysId and PhysId + SubPhysId name, looked up on first use.
+    Obj *m_obj = nullptr;
+    bool m_objKnown = false;
+    Obj *m_sub = nullptr;
+    bool m_subKnown = false;
     // Per-PhysId settings of this instance (DataType, Size, OffSet).
     QVariant m_dataType, m_size, m_offSet;
-    // The structure copy of DoRead (lower-case member path -> value) and
-    // the members set by InValue, waiting for DoWrite.
-    bool m_haveCopy = false;
-    QHash<QString, QVariant> m_copy;
+    // The structure as DoRead saw it (live while m_snapshot.root is set),
+    // the members set by InValue since (they read back as set), and those
+    // waiting for DoWrite.
+    Snapshot m_snapshot;
+    QHash<const Obj *, QVariant> m_inValues;
     QList<QPair<Obj *, QVariant>> m_pending;
 
     SimNetwork::Impl &d() { return m_net.impl(); }
 
     QString fullSubPath() const { return m_physId + m_subPhysId; }
+
+    void networkCleared() override
+    {
+        m_objKnown = m_subKnown = false;
+        m_obj = m_sub = nullptr;
+        dropSnapshot();
+        m_inValues.clear();
+        m_pending.clear();
+    }
+    void networkGone() override { m_attached = false; }
+
+    void dropSnapshot()
+    {
+        if (m_snapshot.root)
+            d().removeSnapshot(&m_snapshot);
+        m_snapshot.root = nullptr;
+        m_snapshot.frozen.clear();
+    }
 
     static bool failable(Member m, SimNetwork::Call::Op op)
     {
@@ -1005,33 +1211,30 @@ private:
 
     QVariant access(const QString &name, SimNetwork::Call::Op op, const QVariant &value)
     {
-        QString canonical;
-        const Member m = memberOf(name, &canonical);
-        const bool canFail = failable(m, op) && m != Member::Unknown;
-        SimNetwork::Call call;
-        call.instance = m_instance;
-        call.member = canonical;
-        call.op = op;
-        if (op == SimNetwork::Call::Set)
-            call.value = value;
+        const MemberName *known = memberOf(name);
+        const Member m = known ? known->member : Member::Unknown;
+        const bool canFail = known && failable(m, op);
+        int number = 0;
         QVariant result;
         QString failure;
         if (canFail)
             m_error.clear();
         try {
-            if (m == Member::Unknown)
+            if (!known)
                 throw Failure{QStringLiteral("Unknown member: %1").arg(name)};
             if (canFail) {
-                call.number = ++m_net.m_failableCalls;
-                const QString faultPath = m == Member::PhysId && op == SimNetwork::Call::Set
-                    ? value.toString()
-                    : (m == Member::SubPhysId && op == SimNetwork::Call::Set ? m_physId + value.toString()
-                       : (m == Member::InValue ? fullSubPath() : m_physId));
-                const QString injected = m_net.injectedFault(canonical, faultPath);
-                if (!injected.isEmpty()) {
-                    if (m == Member::PhysId && op == SimNetwork::Call::Set)
-                        selectPath(value.toString());
-                    throw Failure{injected};
+                number = ++m_net.m_failableCalls;
+                if (m_net.hasFaults()) {
+                    const QString faultPath = m == Member::PhysId && op == SimNetwork::Call::Set
+                        ? value.toString()
+                        : (m == Member::SubPhysId && op == SimNetwork::Call::Set ? m_physId + value.toString()
+                           : (m == Member::InValue ? fullSubPath() : m_physId));
+                    const QString injected = m_net.injectedFault(known->name, faultPath);
+                    if (!injected.isEmpty()) {
+                        if (m == Member::PhysId && op == SimNetwork::Call::Set)
+                            selectPath(value.toString());
+                        throw Failure{injected};
+                    }
                 }
             }
             m_engine.advance();
@@ -1041,11 +1244,17 @@ private:
             m_error = f.text;
             result = QVariant();
         }
-        call.path = (m == Member::SubPhysId || m == Member::InValue) ? fullSubPath() : m_physId;
-        if (op != SimNetwork::Call::Set)
-            call.value = result;
-        call.error = failure;
-        m_net.log(call);
+        if (m_net.m_logging) {
+            SimNetwork::Call call;
+            call.instance = m_instance;
+            call.number = number;
+            call.member = known ? known->name : name;
+            call.op = op;
+            call.path = (m == Member::SubPhysId || m == Member::InValue) ? fullSubPath() : m_physId;
+            call.value = op == SimNetwork::Call::Set ? value : result;
+            call.error = failure;
+            m_net.log(std::move(call));
+        }
         if (!failure.isEmpty() && m_exceptions)
             throw DeviceError(m_physId, failure);
         return result;
@@ -1054,8 +1263,9 @@ private:
     void selectPath(const QString &path)
     {
         m_physId = path;
-        m_haveCopy = false;
-        m_copy.clear();
+        m_objKnown = m_subKnown = false;
+        dropSnapshot();
+        m_inValues.clear();
         m_pending.clear();
         m_dataType = m_size = m_offSet = QVariant();
     }
@@ -1064,10 +1274,22 @@ private:
     {
         if (m_physId.isEmpty())
             throw Failure{QStringLiteral("No object selected: PhysId is empty")};
-        Obj *o = d().find(m_physId);
-        if (!o)
+        if (!m_objKnown) {
+            m_obj = d().find(m_physId);
+            m_objKnown = true;
+        }
+        if (!m_obj)
             throw Failure{QStringLiteral("Unknown object: %1").arg(m_physId)};
-        return o;
+        return m_obj;
+    }
+
+    Obj *subObject()
+    {
+        if (!m_subKnown) {
+            m_sub = d().find(m_physId, m_subPhysId);
+            m_subKnown = true;
+        }
+        return m_sub;
     }
 
     void checkReachable(const Obj *o)
@@ -1076,33 +1298,33 @@ private:
             throw Failure{QStringLiteral("Node not responding: %1").arg(o->dl->obj->path)};
     }
 
-    static QVariant convertFor(const Obj *o, const QVariant &value, const QString &path)
+    static QVariant convertFor(const Obj *o, const QVariant &value, const PathRef &path)
     {
         const QVariant v = convertDeviceValue(value, metaTypeOf(o->dataType));
         if (!v.isValid())
             throw Failure{QStringLiteral("Type mismatch: %1 does not convert to %2 for %3")
-                              .arg(logValue(value), typeName(o->dataType), path)};
+                              .arg(logValue(value), typeName(o->dataType), path.text())};
         qint64 lo = 0, hi = 0;
         if (intRange(o->dataType, &lo, &hi) && (v.toLongLong() < lo || v.toLongLong() > hi))
             throw Failure{QStringLiteral("Out of range: %1 for %2 (%3, %4 to %5)")
-                              .arg(deviceText(v), path, typeName(o->dataType))
+                              .arg(deviceText(v), path.text(), typeName(o->dataType))
                               .arg(lo)
                               .arg(hi)};
         return v;
     }
 
     // The writes of a value into o: one per leaf (a byte text expands into its elements).
-    void plan(Obj *o, const QVariant &value, const QString &path, QList<QPair<Obj *, QVariant>> *out)
+    void plan(Obj *o, const QVariant &value, const PathRef &path, QList<QPair<Obj *, QVariant>> *out)
     {
         if (o->byteText) {
             if (value.typeId() != QMetaType::QString)
                 throw Failure{QStringLiteral("Type mismatch: %1 needs a text of %2 characters")
-                                  .arg(path)
+                                  .arg(path.text())
                                   .arg(o->children.size())};
             const QString text = value.toString();
             if (text.size() > int(o->children.size()))
                 throw Failure{QStringLiteral("Text too long for %1: %2 characters, at most %3")
-                                  .arg(path)
+                                  .arg(path.text())
                                   .arg(text.size())
                                   .arg(o->children.size())};
             for (size_t i = 0; i < o->children.size(); ++i) {
@@ -1112,9 +1334,9 @@ private:
             return;
         }
         if (!o->isLeaf())
-            throw Failure{QStringLiteral("Not a simple object: %1").arg(path)};
+            throw Failure{QStringLiteral("Not a simple object: %1").arg(path.text())};
         if (o->readOnly)
-            throw Failure{QStringLiteral("Read-only object: %1").arg(path)};
+            throw Failure{QStringLiteral("Read-only object: %1").arg(path.text())};
         out->append({o, convertFor(o, value, path)});
     }
 
@@ -1122,7 +1344,7 @@ private:
     {
         for (const auto &w : writes) {
             const QVariant old = w.first->value;
-            w.first->value = w.second;
+            d().assign(w.first, w.second);
             w.first->moving = false;
             m_engine.written(w.first, old);
         }
@@ -1141,12 +1363,22 @@ private:
         return m_engine.read(o);
     }
 
-    void collect(Obj *o, const QString &prefix)
+    // A member of the structure as InValue reads it: as set by InValue, else
+    // as DoRead saw it.
+    QVariant inValueOf(const Obj *o)
     {
-        if (o->byteText || o->isLeaf())
-            m_copy.insert(o->path.mid(prefix.size()).toLower(), readObject(o, o->path));
-        for (Obj *c : o->children)
-            collect(c, prefix);
+        const auto set = m_inValues.constFind(o);
+        if (set != m_inValues.constEnd())
+            return set.value();
+        if (!m_snapshot.root)
+            throw Failure{QStringLiteral("No data: call DoRead on %1 first").arg(m_physId)};
+        if (o->byteText) {
+            QString text;
+            for (const Obj *e : o->children)
+                text += QChar(m_snapshot.value(e).toInt());
+            return text;
+        }
+        return m_snapshot.value(o);
     }
 
     QVariant perform(Member m, SimNetwork::Call::Op op, const QVariant &value)
@@ -1179,6 +1411,7 @@ private:
         case Member::SubPhysId:
             if (isSet) {
                 m_subPhysId = value.toString();
+                m_subKnown = false;
                 return {};
             }
             return m_subPhysId;
@@ -1187,7 +1420,7 @@ private:
             checkReachable(o);
             if (isSet) {
                 QList<QPair<Obj *, QVariant>> writes;
-                plan(o, value, m_physId, &writes);
+                plan(o, value, PathRef {m_physId, QString()}, &writes);
                 apply(writes);
                 return {};
             }
@@ -1198,10 +1431,12 @@ private:
         case Member::DoRead: {
             Obj *o = current();
             checkReachable(o);
-            m_copy.clear();
+            m_inValues.clear();
             m_pending.clear();
-            collect(o, o->path);
-            m_haveCopy = true;
+            m_snapshot.frozen.clear();
+            m_snapshot.root = o;
+            m_snapshot.t0 = m_engine.now();
+            d().addSnapshot(&m_snapshot);
             return {};
         }
         case Member::DoWrite: {
@@ -1214,27 +1449,23 @@ private:
         }
         case Member::InValue: {
             Obj *o = current();
-            const QString path = fullSubPath();
-            Obj *target = d().find(path);
+            Obj *target = subObject();
             if (!target || !target->isUnder(o))
-                throw Failure{QStringLiteral("Unknown member: %1").arg(path)};
-            const QString key = target->path.mid(o->path.size()).toLower();
+                throw Failure{QStringLiteral("Unknown member: %1").arg(fullSubPath())};
             if (isSet) {
                 QList<QPair<Obj *, QVariant>> writes;
-                plan(target, value, path, &writes);
+                plan(target, value, PathRef {m_physId, m_subPhysId}, &writes);
                 for (const auto &w : writes) {
                     m_pending.append(w);
-                    m_copy.insert(w.first->path.mid(o->path.size()).toLower(), w.second);
+                    m_inValues.insert(w.first, w.second);
                 }
                 if (target->byteText)
-                    m_copy.insert(key, value);
+                    m_inValues.insert(target, value);
                 return {};
             }
             if (!target->isLeaf() && !target->byteText)
-                throw Failure{QStringLiteral("Not a simple object: %1").arg(path)};
-            if (!m_copy.contains(key))
-                throw Failure{QStringLiteral("No data: call DoRead on %1 first").arg(m_physId)};
-            return m_copy.value(key);
+                throw Failure{QStringLiteral("Not a simple object: %1").arg(fullSubPath())};
+            return inValueOf(target);
         }
         case Member::TestAndSet: {
             Obj *o = current();
@@ -1244,15 +1475,17 @@ private:
             if (o->dl && o->channel >= 0) {
                 Channel &ch = o->dl->channels[o->channel];
                 if (o == ch.reservation && ch.holdTries != 0) {
-                    if (ch.holdTries > 0)
+                    if (ch.holdTries > 0) {
+                        d().touch(o);
                         --ch.holdTries;
+                    }
                     return true;
                 }
             }
             const bool old = m_engine.read(o).toBool();
             if (!old) {
                 const QVariant prev = o->value;
-                o->value = true;
+                d().assign(o, true);
                 m_engine.written(o, prev);
             }
             return old;
@@ -1316,9 +1549,9 @@ private:
 
     static QString memberText(Member m)
     {
-        for (const MemberName &n : kMembers)
+        for (const MemberName &n : memberNames())
             if (n.member == m)
-                return QLatin1String(n.name);
+                return n.name;
         return QString();
     }
 
@@ -1409,7 +1642,7 @@ bool SimNetwork::setVariable(const QString &path, const QVariant &value)
     if (!v.isValid())
         return false;
     const QVariant old = o->value;
-    o->value = v;
+    d->assign(o, v);
     o->moving = false;
     engine.written(o, old);
     return true;
@@ -1459,7 +1692,9 @@ void SimNetwork::failCallAt(int k, const QString &errorString) { m_failAt.insert
 
 void SimNetwork::failPath(const QString &wildcard, const QString &errorString, const QString &member)
 {
-    m_pathFaults.append({wildcard, errorString, member});
+    m_pathFaults.append({QRegularExpression(QRegularExpression::wildcardToRegularExpression(wildcard),
+                                            QRegularExpression::CaseInsensitiveOption),
+                         errorString, member});
 }
 
 void SimNetwork::holdReservation(const QString &channelPath, int tries)
@@ -1467,7 +1702,9 @@ void SimNetwork::holdReservation(const QString &channelPath, int tries)
     Obj *o = d->find(channelPath);
     if (!o || !o->dl || o->channel < 0 || o != o->dl->channels[o->channel].obj)
         return;
-    o->dl->channels[o->channel].holdTries = tries;
+    Channel &ch = o->dl->channels[o->channel];
+    d->touch(ch.reservation);
+    ch.holdTries = tries;
 }
 
 void SimNetwork::clearFaults()
@@ -1479,7 +1716,10 @@ void SimNetwork::clearFaults()
     m_dataReadyDelay = 0;
     for (auto &dl : d->dataloggers)
         for (Channel &ch : dl->channels)
-            ch.holdTries = 0;
+            if (ch.holdTries != 0) {
+                d->touch(ch.reservation);
+                ch.holdTries = 0;
+            }
 }
 
 QString SimNetwork::injectedFault(const QString &member, const QString &path)
@@ -1491,10 +1731,7 @@ QString SimNetwork::injectedFault(const QString &member, const QString &path)
         if (f.member.isEmpty() ? (member == QLatin1String("PhysId") || member == QLatin1String("SubPhysId"))
                                : member.compare(f.member, Qt::CaseInsensitive) != 0)
             continue;
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
-                                        f.wildcard),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(path).hasMatch())
+        if (f.wildcard.match(path).hasMatch())
             return f.errorString;
     }
     return QString();

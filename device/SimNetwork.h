@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -177,7 +178,9 @@ private:
     friend class sim::SimEngine;
     friend class sim::SimServerObject;
     void log(Call call);
-    // Checks and counts a failable access; returns the injected error or "".
+    // Is any call or path fault injected?
+    bool hasFaults() const { return !m_failAt.isEmpty() || !m_pathFaults.isEmpty(); }
+    // The injected error of the failable access just counted, or "".
     QString injectedFault(const QString &member, const QString &path);
 
     std::unique_ptr<Impl> d;
@@ -186,7 +189,7 @@ private:
     int m_failableCalls = 0;
     int m_nextInstance = 1;
     QHash<int, QString> m_failAt;
-    struct PathFault { QString wildcard; QString errorString; QString member; };
+    struct PathFault { QRegularExpression wildcard; QString errorString; QString member; };
     QList<PathFault> m_pathFaults;
     bool m_neverSetHis4 = false;
     bool m_neverReady = false;

@@ -362,6 +362,93 @@ private slots:
         s->setValue(600);
     }
 
+    // InValue reads the channel as DoRead saw it, whatever changed it since:
+    // another instance, the datalogger over time, a reset or the test itself.
+    void structureReadKeepsWhatDoReadSaw_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("value write") << "value write" << ".CollectConfig.SamplePreset";
+        QTest::newRow("structure write, text") << "structure write" << ".CollectConfig.CollectVariable.Node.NodeAddr";
+        QTest::newRow("structure write, element") << "structure write" << ".CollectConfig.CollectVariable.Node.NodeAddr[1]";
+        QTest::newRow("sample stored") << "clock +5 s" << ".LastValue.Std.IdNo";
+        QTest::newRow("timer counts") << "clock +5 s" << ".SampleTimer";
+        QTest::newRow("reservation runs out") << "reserve 2 s, clock +5 s" << ".Reservation";
+        QTest::newRow("reserve timer runs out") << "reserve 2 s, clock +5 s" << ".ReserveTimer";
+        QTest::newRow("held reservation cleared") << "hold, clear faults" << ".Reservation";
+        QTest::newRow("reset") << "reset" << ".ChConfig.Functions";
+        QTest::newRow("set directly") << "set directly" << ".CollectConfig.ThresholdValues[1]";
+    }
+    void structureReadKeepsWhatDoReadSaw()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, member);
+        const QString channel = DL + QStringLiteral(".Channel_2");
+        auto w = server();
+        if (change.startsWith(QLatin1String("reserve"))) {
+            w->setPhysId(channel + QStringLiteral(".Reservation"));
+            QCOMPARE(w->testAndSet(), false);
+            w->setPhysId(channel + QStringLiteral(".ReserveTimer"));
+            w->setValue(2);
+        } else if (change.startsWith(QLatin1String("hold"))) {
+            net->holdReservation(channel, -1);
+        }
+        auto direct = [&] {
+            w->setPhysId(channel + member);
+            return w->value();
+        };
+        const QVariant before = direct();
+
+        auto r = server();
+        r->setPhysId(channel);
+        r->doRead();
+        r->setSubPhysId(member);
+
+        if (change == QLatin1String("value write")) {
+            w->setPhysId(channel + QStringLiteral(".CollectConfig.SamplePreset"));
+            w->setValue(7);
+        } else if (change == QLatin1String("structure write")) {
+            w->setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable"));
+            w->setSubPhysId(QStringLiteral(".Node.NodeAddr"));
+            w->setInValue(QString(QChar(12)) + QChar(3));
+            w->doWrite();
+            w->setSubPhysId(QString());
+        } else if (change.endsWith(QLatin1String("clock +5 s"))) {
+            platform->clockMs += 5000;
+        } else if (change == QLatin1String("hold, clear faults")) {
+            net->clearFaults();
+        } else if (change == QLatin1String("reset")) {
+            w->setPhysId(DL + QStringLiteral(".Service.Reset"));
+            w->setValue(255);
+            platform->clockMs += net->resetReadyMs;
+        } else if (change == QLatin1String("set directly")) {
+            QVERIFY(net->setVariable(channel + member, 8));
+        }
+        const QVariant after = direct();
+        QVERIFY2(after != before, qPrintable(deviceText(after)));
+
+        QCOMPARE(r->inValue(), before);
+        QCOMPARE(r->inValue(), before);
+        r->doRead();
+        QCOMPARE(r->inValue(), after);
+    }
+
+    // Loading another network drops what the instances held of the old one.
+    void reloadDropsStructureCopies()
+    {
+        auto s = server();
+        s->setPhysId(ch(1, ".CollectConfig"));
+        s->doRead();
+        s->setSubPhysId(QStringLiteral(".SamplePreset"));
+        s->setInValue(9);
+        QString error;
+        QVERIFY2(net->loadFile(QFINDTESTDATA("fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY_THROWS_EXCEPTION(DeviceError, s->inValue());
+        s->doWrite(); // nothing left to write
+        s->setPhysId(ch(1, ".CollectConfig.SamplePreset"));
+        QCOMPARE(s->valueText(), QStringLiteral("5"));
+    }
+
     // Another application holds a channel for k tries, or for ever.
     void heldReservation()
     {
