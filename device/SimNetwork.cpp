@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <limits>
 
@@ -305,19 +306,85 @@ inline char32_t foldUnit(char16_t c)
     return QChar::toCaseFolded(char32_t(c));
 }
 
+// Hashes alike whatever is equal after folding: an ASCII unit hashes as
+// unit | 0x20 (letters differ in that bit only), any other as its folded
+// form; four units at a time.
+inline quint64 hashUnit(char16_t u)
+{
+    const char32_t f = u < 0x80 ? char32_t(u) : foldUnit(u);
+    return f < 0x80 ? (f | 0x20) : (f & 0xffff);
+}
+
+// The hash of the units of one or more parts, grouped in fours whatever
+// the parts are (a path hashes alike in one piece or as PhysId + SubPhysId).
+class PathHasher {
+public:
+    void feed(QStringView part)
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(part.data());
+        qsizetype n = part.size();
+        for (; m_count != 0 && n > 0; ++p, --n)
+            unit(*p);
+        for (; n >= 4; p += 4, n -= 4) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            if (w & 0xff80ff80ff80ff80ull)
+                w = hashUnit(p[0]) | hashUnit(p[1]) << 16 | hashUnit(p[2]) << 32 | hashUnit(p[3]) << 48;
+            else
+                w |= 0x0020002000200020ull;
+            mix(w);
+        }
+        for (; n > 0; ++p, --n)
+            unit(*p);
+    }
+    size_t result()
+    {
+        if (m_count != 0)
+            mix(m_word);
+        // The table uses the low bits: mix the high ones in.
+        quint64 h = m_h;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return size_t(h);
+    }
+
+private:
+    void unit(char16_t u)
+    {
+        m_word |= hashUnit(u) << (16 * m_count);
+        if (++m_count == 4) {
+            mix(m_word);
+            m_word = 0;
+            m_count = 0;
+        }
+    }
+    void mix(quint64 w)
+    {
+        m_h = (m_h ^ w) * 1099511628211ull;
+        m_h ^= m_h >> 29;
+    }
+
+    quint64 m_h = 14695981039346656037ull;
+    quint64 m_word = 0;
+    int m_count = 0;
+};
+
 inline size_t pathHash(QStringView a, QStringView b = {})
 {
-    size_t h = 14695981039346656037ull;
-    for (QStringView part : {a, b})
-        for (QChar c : part)
-            h = (h ^ foldUnit(c.unicode())) * 1099511628211ull;
-    return h;
+    PathHasher h;
+    h.feed(a);
+    h.feed(b);
+    return h.result();
 }
 
 inline bool samePath(QStringView s, QStringView a, QStringView b)
 {
     if (s.size() != a.size() + b.size())
         return false;
+    // Mostly the caller spells a path as the description does.
+    if (s.first(a.size()) == a && s.sliced(a.size()) == b)
+        return true;
     const QChar *p = s.data();
     for (QStringView part : {a, b})
         for (QChar c : part)
