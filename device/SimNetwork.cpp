@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -1331,9 +1332,12 @@ private:
     {
         m_physId = path;
         m_objKnown = m_subKnown = false;
-        dropSnapshot();
-        m_inValues.clear();
-        m_pending.clear();
+        if (m_snapshot.root)
+            dropSnapshot();
+        if (!m_inValues.isEmpty())
+            m_inValues.clear();
+        if (!m_pending.isEmpty())
+            m_pending.clear();
         m_dataType = m_size = m_offSet = QVariant();
     }
 
@@ -1381,7 +1385,10 @@ private:
     }
 
     // The writes of a value into o: one per leaf (a byte text expands into its elements).
-    void plan(Obj *o, const QVariant &value, const PathRef &path, QList<QPair<Obj *, QVariant>> *out)
+    // One write per leaf; a byte text has ten elements.
+    using Writes = QVarLengthArray<QPair<Obj *, QVariant>, 10>;
+
+    void plan(Obj *o, const QVariant &value, const PathRef &path, Writes *out)
     {
         if (o->byteText) {
             if (value.typeId() != QMetaType::QString)
@@ -1407,7 +1414,8 @@ private:
         out->append({o, convertFor(o, value, path)});
     }
 
-    void apply(const QList<QPair<Obj *, QVariant>> &writes)
+    template <typename List>
+    void apply(const List &writes)
     {
         for (const auto &w : writes) {
             const QVariant old = w.first->value;
@@ -1486,7 +1494,7 @@ private:
             Obj *o = current();
             checkReachable(o);
             if (isSet) {
-                QList<QPair<Obj *, QVariant>> writes;
+                Writes writes;
                 plan(o, value, PathRef {m_physId, QString()}, &writes);
                 apply(writes);
                 return {};
@@ -1509,8 +1517,7 @@ private:
         case Member::DoWrite: {
             Obj *o = current();
             checkReachable(o);
-            const auto writes = m_pending;
-            m_pending.clear();
+            const auto writes = std::exchange(m_pending, {});
             apply(writes);
             return {};
         }
@@ -1520,7 +1527,7 @@ private:
             if (!target || !target->isUnder(o))
                 throw Failure{QStringLiteral("Unknown member: %1").arg(fullSubPath())};
             if (isSet) {
-                QList<QPair<Obj *, QVariant>> writes;
+                Writes writes;
                 plan(target, value, PathRef {m_physId, m_subPhysId}, &writes);
                 for (const auto &w : writes) {
                     m_pending.append(w);
