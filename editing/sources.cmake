@@ -2,4 +2,5 @@ list(APPEND HX_CORE_SOURCES
   editing/KeyCodes.h
   editing/TableRows.h editing/TableRows.cpp
   editing/ChannelEditing.h editing/ChannelEditing.cpp
+  editing/FilterEditing.h editing/FilterEditing.cpp
 )
