@@ -98,6 +98,9 @@ public:
     bool popupOpen() const;       // Panel1 (object browser)
     bool listPickerOpen() const;  // Panel4 (filter names)
     bool channelPickerOpen() const { return popupOpen() || listPickerOpen(); }
+    // The filter table's pickers.
+    bool filterPopupOpen() const;      // Panel3 (object browser)
+    bool filterListPickerOpen() const; // ListBox2 (function lists)
 
     // Components ------------------------------------------------------------
     QTabWidget *PageControl1;
@@ -191,6 +194,18 @@ public:
     void StringGrid3Enter();
     void TabSheet2Show();
     void Timer3Timer();
+    void StringGrid3SelectCell(int col, int row);
+    bool StringGrid3KeyDown(int key, ShiftState shift);
+    void StringGrid3MouseDown(int col, int row);
+    void StringGrid3MouseMove();
+    void StringGrid3TopLeftChanged();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void ListBox2KeyDown(int key);
+    void ListBox2DblClick();
+    void Travox2KeyDown(int key);
+    void Travox2DblClick();
     // Window
     void PageControl1Changing();
     void TabSheet1Show();
@@ -249,6 +264,11 @@ private:
     TForm5 *m_form5 = nullptr;
     TForm6 *m_form6 = nullptr;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
+    // Remembered widths of filter columns 0 to 13.
+    QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};
+    void placeFilterButton(QPushButton *button, int col, int row, int dx = 0);
+    void placeFilterList();
+    void placeFilterPopup();
 };
 
 } // namespace hx
