@@ -68,9 +68,13 @@ TTravox::TTravox(const SimNetwork *network, QWidget *parent) : QWidget(parent)
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels({tr("Object"), tr("Type")});
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Names as wide as the open branches need, so that deep members stay
+    // readable (the view scrolls sideways in a narrow pop-up); the type
+    // column beside them takes the rest.
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setStretchLastSection(true);
+    m_tree->setIndentation(16);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setUniformRowHeights(true);
@@ -81,7 +85,10 @@ TTravox::TTravox(const SimNetwork *network, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { emit OnClick(); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] {
+        m_opened.clear(); // what the user clicked into stays open
+        emit OnClick();
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { emit OnDblClick(); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { emit OnSelChange(); });
 
@@ -98,6 +105,7 @@ void TTravox::setNetwork(const SimNetwork *network)
 
 void TTravox::reload()
 {
+    m_opened.clear();
     m_tree->clear();
     if (!m_network)
         return;
@@ -196,8 +204,32 @@ bool TTravox::eventFilter(QObject *watched, QEvent *event)
             typeAhead(text);
             return true;
         }
+        m_opened.clear(); // the user moves on from the found entry
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TTravox::reveal(QTreeWidgetItem *item)
+{
+    QList<QTreeWidgetItem *> path;
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        path.append(p);
+    QList<QTreeWidgetItem *> keep;
+    for (QTreeWidgetItem *opened : std::as_const(m_opened)) {
+        if (path.contains(opened))
+            keep.append(opened);
+        else
+            opened->setExpanded(false);
+    }
+    m_opened = keep;
+    for (QTreeWidgetItem *p : std::as_const(path)) {
+        if (!p->isExpanded()) {
+            p->setExpanded(true);
+            m_opened.append(p);
+        }
+    }
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
 }
 
 // Selects the next entry (in tree order, over collapsed branches too) whose
@@ -220,10 +252,7 @@ bool TTravox::typeAhead(const QString &text)
     for (int i = 0; i < items.size(); ++i) {
         QTreeWidgetItem *item = items.at((start + i) % items.size());
         if (item->text(0).startsWith(m_typed, Qt::CaseInsensitive)) {
-            for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
-                p->setExpanded(true);
-            m_tree->setCurrentItem(item);
-            m_tree->scrollToItem(item);
+            reveal(item);
             return true;
         }
     }

@@ -23,7 +23,8 @@ class SimNetwork;
 // OnDblClick, OnKeyDown(keyCode) with Windows key codes (Enter = 13),
 // emitted before the tree acts on the key. Typing letters selects the next
 // entry whose name begins with the typed text (type-ahead search, over the
-// whole tree, opening branches as needed).
+// whole tree, opening branches as needed and closing again those it opened
+// for an earlier match, until the user clicks or moves on).
 class TTravox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
@@ -106,11 +107,16 @@ protected:
 
 private:
     bool typeAhead(const QString &text);
+    // Shows item: opens its branches, closes those type-ahead opened before
+    // that it does not need.
+    void reveal(QTreeWidgetItem *item);
 
     QTreeWidget *m_tree = nullptr;
     const SimNetwork *m_network = nullptr;
     QString m_typed;
     qint64 m_lastTypedMs = 0;
+    // Branches type-ahead opened (the user's own stay as they are).
+    QList<QTreeWidgetItem *> m_opened;
 
     QString m_fileName;
     QString m_projectName;

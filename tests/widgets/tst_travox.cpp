@@ -95,6 +95,39 @@ private slots:
         QCOMPARE(seen.first().first, int('P'));
     }
 
+    // Type-ahead closes again the branches it opened for an earlier match:
+    // "L" and "La" find PLC_Pump.Label, "Las" a channel's LastValue deep in
+    // DL8; a new search "Lab" passes the next channel's LastValue and finds
+    // Label again. Branches the user opened stay open.
+    void typeAheadClosesWhatItOpened()
+    {
+        TTravox t(&net);
+        t.resize(300, 400);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        itemOf(t, QStringLiteral("NET2.PLC_Tank"))->setExpanded(true);
+
+        QTest::keyClicks(t.tree(), QStringLiteral("Las"));
+        QCOMPARE(t.PhysId(), QStringLiteral("NET1.DL8.Channel_0.LastValue"));
+        QVERIFY(itemOf(t, QStringLiteral("NET1.DL8.Channel_0"))->isExpanded());
+        QVERIFY(!itemOf(t, QStringLiteral("NET1.PLC_Pump"))->isExpanded());
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(t.tree(), QStringLiteral("Lab"));
+        QCOMPARE(t.PhysId(), QStringLiteral("NET1.PLC_Pump.Label"));
+
+        const QStringList open = {"NET1", "NET1.PLC_Pump", "NET2", "NET2.PLC_Tank"};
+        for (QTreeWidgetItemIterator it(t.tree()); *it; ++it) {
+            const QString path = (*it)->data(0, Qt::UserRole).toString();
+            QVERIFY2((*it)->isExpanded() == open.contains(path), qPrintable(path));
+        }
+        // A deep name is shown whole, not cut short.
+        t.setPhysId(QStringLiteral("NET1.DL8.Channel_7.CollectConfig.CollectVariable.Node.NodeAddr[10]"));
+        QTreeWidgetItem *deep = t.tree()->currentItem();
+        const QRect cell = t.tree()->visualRect(t.tree()->currentIndex());
+        QVERIFY2(cell.width() >= t.tree()->fontMetrics().horizontalAdvance(deep->text(0)),
+                 qPrintable(QString::number(cell.width())));
+    }
+
     void showsDataTypes()
     {
         TTravox t(&net);
