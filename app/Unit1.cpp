@@ -150,6 +150,8 @@ void TForm1::createMenus()
     Selectcontroller1 = action(Datalogger1, "Selectcontroller1", QStringLiteral("Select Datalogger"), &TForm1::Selectcontroller1Click);
     Storedatatodatalogger1 = action(Datalogger1, "Storedatatodatalogger1", QStringLiteral("Store configurations to datalogger"),
                                     &TForm1::Storedatatodatalogger1Click);
+    Checkconfiguration1 = action(Datalogger1, "Checkconfiguration1", QStringLiteral("Check configuration"),
+                                 &TForm1::Checkconfiguration1Click);
     Loadconfigurationsfromdatalogger1 = action(Datalogger1, "Loadconfigurationsfromdatalogger1",
                                                QStringLiteral("Load configurations from datalogger"),
                                                &TForm1::Loadconfigurationsfromdatalogger1Click);

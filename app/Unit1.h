@@ -145,6 +145,7 @@ public:
     QAction *Loadconfigurationsfromdatalogger1;
     QAction *Loaddatafromdatalogger1;
     QAction *MasterReset1;
+    QAction *Checkconfiguration1;
     QAction *Memorystatus1;
     QAction *About1;
     QAction *Help2;
@@ -167,6 +168,7 @@ public slots:
     void Loadconfigurationsfromdatalogger1Click();
     void Loaddatafromdatalogger1Click();
     void MasterReset1Click();
+    void Checkconfiguration1Click(); // Unit1_store.cpp
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
