@@ -45,6 +45,10 @@ int main(int argc, char **argv)
 
     platform.setDialogParent(&form1);
     platform.setInputAllowedWidget(form1.progressPanel().panel());
+    // A master reset waits with the Cancel button of its own status panel.
+    form6.setInputDuringWaitHook([&platform, &form1](QWidget *w) {
+        platform.setInputAllowedWidget(w ? w : form1.progressPanel().panel());
+    });
     form1.progressPanel().setCancelHandler([&device] { device.waiter().requestCancel(); });
     QObject::connect(&form1, &hx::TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
