@@ -26,7 +26,7 @@ void TForm1::About1Click()
 
 void TForm1::Help2Click()
 {
-    // Online help.
+    m_platform.openUrl(AboutText::HelpAddress);
 }
 
 } // namespace hx

@@ -2,21 +2,86 @@
 
 #include "dialogs/MainWindowDialog.h"
 
+#include <QLabel>
+
+class QFrame;
 class QPushButton;
 
 namespace hx {
 
-// The about box. For now it shows and closes (enabling the main window
-// again); its own content is still to come.
+class TForm1;
+
+// A label with the click and double-click events of the about box. A double
+// click is one click followed by the double click, as the mouse gives them.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_pressed = false;
+    bool m_inDoubleClick = false;
+};
+
+namespace AboutText {
+inline const QString Caption = QStringLiteral("About Harvex Config");
+inline const QString Product = QStringLiteral("Harvex Config 1.0");
+inline const QString FileVersion = QStringLiteral("File version: 1.10");
+inline const QString Build = QStringLiteral("Build number: 05");
+inline const QString Owner = QStringLiteral("Copyright \u00a9 2026 The HarvexConfig Project");
+inline const QString WebAddress = QStringLiteral("https://harvexconfig.example.org");
+// The product's online description, opened by Help > Help.
+inline const QString HelpAddress = QStringLiteral("https://harvexconfig.example.org/help");
+extern const QString LegalNotice;
+} // namespace AboutText
+
+// The about box. Besides the program's name and version it carries two
+// service switches for the main window's tables: click Label1, Label2 and
+// Label3 in this order, then double-click Label3 to hide or show the last
+// column of the channel table, or Label4 to show or hide the existing-
+// configuration table of the last store.
 class TForm2 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *mainWindow = nullptr);
+    explicit TForm2(TForm1 *mainWindow);
 
-    QPushButton *closeButton() const { return m_close; }
+    QFrame *Panel1;
+    QLabel *Image1;
+    ClickLabel *Label1, *Label2, *Label3, *Label4;
+    QLabel *Label5, *Label9;
+    QPushButton *Button3;
+
+    int clickCounter() const { return m_clicks; }
+
+    void FormShow();
+    void Button3Click();
+    void Label1Click();
+    void Label2Click();
+    void Label3Click();
+    void Label3DblClick();
+    void Label4DblClick();
+
+    // The program's icon as Image1 shows it.
+    static QPixmap programIcon();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *m_close;
+    void FormCreate();
+    void countClick(int expected);
+
+    TForm1 *m_main;
+    int m_clicks = 0;
 };
 
 } // namespace hx
