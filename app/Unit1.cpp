@@ -111,6 +111,9 @@ void TForm1::FormCreate()
 
     // 7. The two pick checkers.
     createPickCheckers();
+
+    // The refresh of Load data and the status colours (Unit1_datalogger.cpp).
+    createDataloggerCommands();
 }
 
 void TForm1::createMenus()

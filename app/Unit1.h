@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QDialog;
 class QDragEnterEvent;
@@ -125,6 +126,7 @@ public:
     QTimer *Timer1;
     QTimer *Timer2;
     QTimer *Timer3;
+    QTimer *Timer4; // repeats Load data ("Refresh data every")
 
     QMenu *File1;
     QMenu *Edit1;
@@ -149,6 +151,13 @@ public:
     QAction *Memorystatus1;
     QAction *About1;
     QAction *Help2;
+    // "Refresh data every" under the Datalogger menu: Off, 1 s, 5 s, 10 s.
+    QMenu *Refreshdataevery1;
+    QActionGroup *RefreshGroup1;
+    QAction *Refreshoff1;
+    QAction *Refresh1s1;
+    QAction *Refresh5s1;
+    QAction *Refresh10s1;
 
 public slots:
     // File menu (Unit1_file.cpp)
@@ -208,6 +217,10 @@ public:
     void ListBox2DblClick();
     void Travox2KeyDown(int key);
     void Travox2DblClick();
+    // Datalogger menu (Unit1_datalogger.cpp): the refresh of Load data.
+    void Timer4Timer();
+    void setRefreshInterval(int ms); // 0 is Off
+    bool refreshIdle() const;
     // Window
     void PageControl1Changing();
     void TabSheet1Show();
@@ -238,6 +251,8 @@ private:
     void createChannelPickers();
     void setupFilterTable();
     void createPickCheckers();
+    void createDataloggerCommands();
+    bool runLoadData();
 
     // Channel pickers
     void placePickerButton(QPushButton *button, int col, int row);
@@ -265,6 +280,7 @@ private:
     TForm4 *m_form4 = nullptr;
     TForm5 *m_form5 = nullptr;
     TForm6 *m_form6 = nullptr;
+    bool m_loadingData = false;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};

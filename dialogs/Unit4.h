@@ -1,22 +1,105 @@
 #pragma once
 
+#include "datalogger/DataloggerEnv.h"
 #include "dialogs/MainWindowDialog.h"
 
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace hx {
 
-// The datalogger selection dialog. For now it shows and closes (enabling the main window
-// again); its own content is still to come.
+class DeviceObjectServer;
+class TForm1;
+class TTravox;
+class UploadNotice;
+
+// The datalogger selection dialog. In selection mode (Select Datalogger, and
+// the main window's first paint) the user names a datalogger in Edit1, typed
+// or picked in the object browser under "MIB"; OK checks that it is one,
+// probes its channels and searches it for configurations. When it holds
+// any, the upload panel offers to load them; its OK selects the datalogger
+// whatever the choice. In load mode (Load configurations from datalogger)
+// the dialog opens on the upload panel for the datalogger already selected.
+//
+// The dialog owns the shared device object server instance that the search
+// and the loaders use, for the whole run. It has no close box: OK or Cancel
+// of its panels close it.
 class TForm4 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *mainWindow = nullptr);
+    explicit TForm4(TForm1 *form1);
+    ~TForm4() override;
 
-    QPushButton *closeButton() const { return m_close; }
+    // The mode flag: the next show step opens the upload panel (load mode)
+    // instead of the selection panel. The show step clears it.
+    void setLoadMode(bool on) { m_loadMode = on; }
+    bool loadMode() const { return m_loadMode; }
+
+    // The shared server instance (null if it could not be created).
+    DeviceObjectServer *server() const { return m_server.get(); }
+
+    // The show step: runs whenever the dialog is shown, and again after a
+    // type error or the upload panel's hidden Cancel.
+    void FormShow();
+
+    // Components ------------------------------------------------------------
+    QFrame *Panel2;  // selection panel
+    QLabel *Label2;  // file name
+    QLineEdit *Edit1; // datalogger PhysId
+    QPushButton *Button5; // "MIB"
+    QPushButton *Button1; // OK
+    QPushButton *Button2; // Cancel
+    QFrame *Panel3;  // browser panel
+    TTravox *Travox1;
+    QFrame *Panel1;  // upload panel
+    QLabel *Label4;  // "Predefined configurations found!!"
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QRadioButton *RadioButton3;
+    QRadioButton *RadioButton4;
+    QPushButton *Button3; // OK
+    QPushButton *Button4; // hidden Cancel: back to the show step
+    QFrame *Panel4;  // loading notice
+    QLabel *Label6;
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Travox1Click();
+    void Travox1KeyDown(int key);
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPushButton *m_close;
+    void FormCreate();
+    void createSelectionPanel();
+    void createBrowserPanel();
+    void createUploadPanel();
+    void createLoadingNotice();
+    void setHeight(int height);
+    void closeBrowser();
+    void placeButtons();
+    void setCaption(const QString &caption);
+    bool ensureServer(const QString &errorTag);
+
+    TForm1 *m_form1;
+    DataloggerEnv m_env;
+    std::unique_ptr<DeviceObjectServer> m_server;
+    std::unique_ptr<UploadNotice> m_notice;
+    bool m_loadMode = false;
 };
 
 } // namespace hx

@@ -125,7 +125,7 @@ void TestMainWindow::firstPaintOpensSelectionDialogOnce()
     QTRY_VERIFY(f.form4->isVisible());
     QVERIFY(!f.form1->isEnabled());
     QVERIFY(!f.doc.firstPaintPending);
-    f.form4->closeButton()->click();
+    f.form4->Button2->click();
     QVERIFY(!f.form4->isVisible());
     QVERIFY(f.form1->isEnabled());
     f.form1->repaint();

@@ -1,0 +1,33 @@
+#include "app/StatusColourDelegate.h"
+
+namespace hx {
+
+QColor StatusColourDelegate::background(StatusSeverity severity)
+{
+    switch (severity) {
+    case StatusSeverity::Hard:
+        return QColor(0xf4, 0xa6, 0xa6);
+    case StatusSeverity::Warning:
+        return QColor(0xff, 0xd5, 0x80);
+    case StatusSeverity::Ok:
+        return QColor(0xb9, 0xe6, 0xb9);
+    case StatusSeverity::None:
+        break;
+    }
+    return {};
+}
+
+void StatusColourDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.row() == 0)
+        return;
+    const QColor colour = background(statusSeverityOfText(index.data(Qt::DisplayRole).toString()));
+    if (colour.isValid()) {
+        option->backgroundBrush = colour;
+        // Dark text on the light colours, whatever the palette.
+        option->palette.setColor(QPalette::Text, Qt::black);
+    }
+}
+
+} // namespace hx
