@@ -105,7 +105,13 @@ bool parseNumber(const QVariant &v, double *out, bool *isInteger, qint64 *intOut
             *out = double(i);
             return true;
         }
-        const double d = QLocale::c().toDouble(t, &ok);
+        // Like an automation server: the user's decimal separator first
+        // (no thousands separators), then the C form.
+        QLocale user;
+        user.setNumberOptions(QLocale::RejectGroupSeparator);
+        double d = user.toDouble(t, &ok);
+        if (!ok)
+            d = QLocale::c().toDouble(t, &ok);
         if (!ok || !std::isfinite(d))
             return false;
         *isInteger = false;

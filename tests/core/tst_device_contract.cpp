@@ -128,6 +128,23 @@ private slots:
         QCOMPARE(deviceText(v), readBack);
     }
 
+    // A text from a cell converts with the user's decimal separator, as the
+    // program's own checks read it; the C form is accepted too.
+    void textToRealInUserLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto s = server();
+        s->setPhysId(n.real);
+        s->setValue(QStringLiteral("0,5"));
+        const QString comma = deviceText(s->value());
+        s->setValue(QStringLiteral("1.5"));
+        const QString point = deviceText(s->value());
+        QLocale::setDefault(before);
+        QCOMPARE(comma, QStringLiteral("0.5"));
+        QCOMPARE(point, QStringLiteral("1.5"));
+    }
+
     // A failing call: exceptions carry PhysId and ErrorString; without them
     // only ErrorString is set, and the next good call clears it.
     void failingWrite()
