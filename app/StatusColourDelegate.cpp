@@ -25,8 +25,10 @@ void StatusColourDelegate::initStyleOption(QStyleOptionViewItem *option, const Q
     const QColor colour = background(statusSeverityOfText(index.data(Qt::DisplayRole).toString()));
     if (colour.isValid()) {
         option->backgroundBrush = colour;
-        // Dark text on the light colours, whatever the palette.
-        option->palette.setColor(QPalette::Text, Qt::black);
+        // Dark text on the light colours, whatever the palette; a disabled
+        // view keeps its grey text.
+        option->palette.setColor(QPalette::Active, QPalette::Text, Qt::black);
+        option->palette.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
     }
 }
 

@@ -118,7 +118,7 @@ bool TForm1::refreshIdle() const
     for (QWidget *d : std::initializer_list<QWidget *> {m_form2, m_form3, m_form4, m_form5, m_form6})
         if (d && d->isVisible())
             return false;
-    if (channelPickerOpen() || !Panel3->isHidden() || !ListBox2->isHidden())
+    if (channelPickerOpen() || filterPopupOpen() || filterListPickerOpen())
         return false;
     // An open menu or message box.
     return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
