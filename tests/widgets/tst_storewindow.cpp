@@ -6,9 +6,6 @@
 
 #include "device/DeviceText.h"
 
-#include <QLabel>
-#include <QMenuBar>
-
 using namespace hx;
 
 namespace {
