@@ -6,6 +6,8 @@
 
 #include "device/DeviceText.h"
 
+#include <QMenu>
+
 using namespace hx;
 
 namespace {
