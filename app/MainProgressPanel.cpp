@@ -34,9 +34,10 @@ MainProgressPanel::MainProgressPanel(QWidget *window)
 
 void MainProgressPanel::placeCancel()
 {
+    // Top right, above the label's line and the bar, so that it covers neither.
     m_cancelButton->adjustSize();
-    m_cancelButton->move(m_panel->width() - m_cancelButton->width() - 6,
-                         m_panel->height() - m_cancelButton->height() - 6);
+    m_cancelButton->setFixedHeight(20);
+    m_cancelButton->move(m_panel->width() - m_cancelButton->width() - 4, 3);
 }
 
 void MainProgressPanel::showPanel(const QRect &geometry)
