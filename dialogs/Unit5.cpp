@@ -97,11 +97,11 @@ QString RateChart::legendText(const MemoryReport::Share &share, double totalPerH
     const QString name = share.filter.isEmpty() ? QStringLiteral("(no filter)") : share.filter;
     const double rate = share.samplesPerHour;
     const QString perHour = QString::number(rate, 'f', rate >= 100 ? 0 : 2);
-    return QStringLiteral("%1: %2 channel%3, %4 samples/h (%5)")
-        .arg(name)
+    return QStringLiteral("%1: %2 (%3 channel%4, %5 samples/h)")
+        .arg(name, percent(rate, totalPerHour))
         .arg(share.channels)
         .arg(share.channels == 1 ? QString() : QStringLiteral("s"))
-        .arg(perHour, percent(rate, totalPerHour));
+        .arg(perHour);
 }
 
 void RateChart::paintEvent(QPaintEvent *)
@@ -144,8 +144,9 @@ void RateChart::paintEvent(QPaintEvent *)
     const int line = fm.height() + 2;
     const int rows = qMax(1, (r.height() - 4) / line);
     const int left = int(pie.right()) + 16;
-    const int columnWidth = (r.right() - left) / 2;
-    const int places = rows * 2;
+    const int columns = m_shares.size() > rows ? 2 : 1;
+    const int columnWidth = (r.right() - left) / columns;
+    const int places = rows * columns;
     for (int i = 0; i < m_shares.size() && i < places; ++i) {
         const int x = left + (i / rows) * columnWidth;
         const int y = r.top() + 4 + (i % rows) * line;

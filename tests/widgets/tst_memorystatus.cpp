@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(w.rateChart->shares()[0].filter, QStringLiteral("F1"));
         QCOMPARE(w.rateChart->shares()[0].channels, 2);
         QCOMPARE(RateChart::legendText(w.rateChart->shares()[0], 9000),
-                 QStringLiteral("F1: 2 channels, 7200 samples/h (80.0 %)"));
+                 QStringLiteral("F1: 80.0 % (2 channels, 7200 samples/h)"));
         w.close();
         QVERIFY(f.form1->isEnabled());
 
