@@ -237,6 +237,9 @@ void TForm6::Button1Click()
     Edit1->clear();
     if (!match) {
         m_main->platform().message(MasterResetText::WrongPassword);
+        // Back to the field for the next try.
+        activateWindow();
+        Edit1->setFocus();
         return;
     }
     Panel1->hide();
