@@ -107,6 +107,9 @@ private slots:
             QTRY_COMPARE(existing->geometry(), f.form1->TabSheet1->rect());
         }
         QCOMPARE(f.doc.channels().colCount(), 10); // the document keeps its columns
+        // The switch outlasts a table replaced whole (Open, loading from the datalogger).
+        f.doc.channels().replaceAll({ConfigDocument::channelTitles(), QStringList(ChCol::Count)});
+        QTEST(shownChannelColumns(f.grid()), "columns");
     }
 
     // Showing the box again resets the counter: the switches need the
