@@ -122,6 +122,7 @@ int main(int argc, char **argv)
     ConfigFile::load(doc, big, &err);
     const QString out = dir.filePath("out.configuration");
     const double save = bestMs(5, [&] { ConfigFile::save(doc, out, "12.12.2026", &err); });
+    const double encode = bestMs(5, [&] { ConfigFile::checkWritable(doc); });
     QFile f(out);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
     std::printf("BENCH config_open_scaling %.2f ratio goal <= 11\n", openBig / openSmall);
     std::printf("BENCH config_save_vs_write %.2f ratio goal <= 4\n", save / write);
     std::printf("BENCH config_open_peak_rss %.1f MiB goal <= 300\n", rssOpen);
-    std::fprintf(stderr, "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms, write %.1f ms\n",
-                 openBig, openSmall, split, save, write);
+    std::fprintf(stderr, "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms (of which encoding %.1f ms), write %.1f ms\n",
+                 openBig, openSmall, split, save, encode, write);
     return 0;
 }
