@@ -107,6 +107,10 @@ bool QtPlatformServices::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride: {
+        // Input reaches the top-level window object first, which hands it on
+        // to a widget: the widget's event is the one to judge.
+        if (!watched->isWidgetType())
+            return false;
         auto *w = qobject_cast<QWidget *>(watched);
         if (m_allowed && w && (w == m_allowed || m_allowed->isAncestorOf(w)))
             return false;
