@@ -2,7 +2,7 @@
 
 #include "app/FileCommands.h"
 #include "app/GridView.h"
-#include "app/MainProgressPanel.h"
+#include "app/WidgetProgressPanel.h"
 #include "device/DeviceContext.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
@@ -90,7 +90,13 @@ void TForm1::FormCreate()
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
-    m_progress = std::make_unique<MainProgressPanel>(this);
+    m_progress = std::make_unique<WidgetProgressPanel>(this, WidgetProgressPanel::Options {
+        .panelName = QStringLiteral("Panel2"),
+        .labelName = QStringLiteral("Label1"),
+        .geometry = QRect(0, 0, 225, 81),
+        .labelPos = QPoint(40, 24),
+        .cancelButton = true,
+    });
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         PageControl1Changing();

@@ -29,7 +29,6 @@ class DeviceContext;
 class DeviceObjectServer;
 class FileCommands;
 class GridView;
-class MainProgressPanel;
 class PlatformServices;
 class SimNetwork;
 class TForm2;
@@ -38,6 +37,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TTravox;
+class WidgetProgressPanel;
 
 // The main window: the configuration document's two tables on two tab
 // pages, the menus that start every command, the in-cell pickers, the
@@ -83,7 +83,7 @@ public:
     FileCommands &fileCommands() const { return *m_file; }
     // Panel2 with Label1 for the device operations; its Cancel button calls
     // the handler set with progressPanel().setCancelHandler().
-    MainProgressPanel &progressPanel() const { return *m_progress; }
+    WidgetProgressPanel &progressPanel() const { return *m_progress; }
     // The two pick-checker instances of the device object server (null after
     // closing, or when the server could not be created).
     DeviceObjectServer *channelPickChecker() const { return m_channelPickChecker.get(); }
@@ -271,7 +271,7 @@ private:
     DeviceContext &m_device;
     const SimNetwork *m_network;
     std::unique_ptr<FileCommands> m_file;
-    std::unique_ptr<MainProgressPanel> m_progress;
+    std::unique_ptr<WidgetProgressPanel> m_progress;
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;
     QList<std::function<void()>> m_pickerClosers;

@@ -5,8 +5,8 @@
 #include "app/Unit1.h"
 
 #include "app/GridView.h"
-#include "app/MainProgressPanel.h"
 #include "app/StatusColourDelegate.h"
+#include "app/WidgetProgressPanel.h"
 #include "datalogger/core/LoadData.h"
 #include "dialogs/Unit2.h"
 #include "dialogs/Unit3.h"

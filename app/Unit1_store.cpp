@@ -4,7 +4,7 @@
 #include "app/Unit1.h"
 
 #include "app/GridView.h"
-#include "app/MainProgressPanel.h"
+#include "app/WidgetProgressPanel.h"
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/StoreDriver.h"
 #include "datalogger/core/Validation.h"

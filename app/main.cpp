@@ -1,8 +1,8 @@
 // Start-up: builds the object graph (platform services, the simulated
 // network behind the device server's ProgID, the document) and creates the
 // six windows in their order: TForm1, TForm4, TForm3, TForm5, TForm2, TForm6.
-#include "app/MainProgressPanel.h"
 #include "app/Unit1.h"
+#include "app/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include "device/AutomationObject.h"

@@ -3,7 +3,7 @@ list(APPEND HX_CORE_SOURCES
 )
 list(APPEND HX_WIDGET_SOURCES
   app/GridView.h app/GridView.cpp
-  app/MainProgressPanel.h app/MainProgressPanel.cpp
+  app/WidgetProgressPanel.h app/WidgetProgressPanel.cpp
   app/StatusColourDelegate.h app/StatusColourDelegate.cpp
   app/Unit1.h app/Unit1.cpp
   app/Unit1_channels.cpp

@@ -1,7 +1,7 @@
 #include "dialogs/Unit4.h"
 
-#include "app/MainProgressPanel.h"
 #include "app/Unit1.h"
+#include "app/WidgetProgressPanel.h"
 #include "datalogger/core/ReadBack.h"
 #include "datalogger/core/Selection.h"
 #include "device/DeviceError.h"
@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -32,71 +31,6 @@ constexpr int kBrowserMargin = 105; // the dialog height less this is the browse
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 } // namespace
-
-// The loading notice: Panel4 with Label6 and the progress bar the loaders
-// make in it.
-class UploadNotice : public ProgressPanel {
-public:
-    UploadNotice(QFrame *panel, QLabel *label) : m_panel(panel), m_label(label) {}
-    ~UploadNotice() override = default;
-
-    QProgressBar *bar() const { return m_bar; }
-
-    void showPanel(const QRect &geometry) override
-    {
-        m_panel->setGeometry(geometry);
-        m_panel->show();
-        m_panel->raise();
-    }
-    void hidePanel() override { m_panel->hide(); }
-    bool panelVisible() const override { return !m_panel->isHidden(); }
-    void setLabel(const QString &text, int left) override
-    {
-        m_label->setText(text);
-        m_label->adjustSize();
-        m_label->move(left, m_label->y());
-    }
-    QString label() const override { return m_label->text(); }
-    void createBar(const QRect &geometry, int minimum, int maximum, int step) override
-    {
-        delete m_bar;
-        m_bar = new QProgressBar(m_panel);
-        m_bar->setObjectName(QStringLiteral("ProgressBar1"));
-        m_bar->setGeometry(geometry);
-        m_bar->setRange(minimum, maximum);
-        m_bar->setValue(minimum);
-        m_bar->setTextVisible(false);
-        m_step = step;
-        m_bar->show();
-    }
-    void stepBar() override
-    {
-        if (!m_bar)
-            return;
-        int v = m_bar->value() + m_step;
-        if (v > m_bar->maximum())
-            v = m_bar->minimum() + (v - m_bar->maximum());
-        m_bar->setValue(v);
-    }
-    void setBarToMaximum() override
-    {
-        if (m_bar)
-            m_bar->setValue(m_bar->maximum());
-    }
-    void freeBar() override
-    {
-        delete m_bar;
-        m_bar = nullptr;
-    }
-    void repaint() override { m_panel->repaint(); }
-    void setCancelEnabled(bool) override {} // reading back has no waits
-
-private:
-    QFrame *m_panel;
-    QLabel *m_label;
-    QProgressBar *m_bar = nullptr;
-    int m_step = 10;
-};
 
 TForm4::TForm4(TForm1 *form1)
     : MainWindowDialog(form1)
@@ -237,18 +171,16 @@ void TForm4::createUploadPanel()
 
 void TForm4::createLoadingNotice()
 {
-    Panel4 = new QFrame(this);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFrameShape(QFrame::Panel);
-    Panel4->setFrameShadow(QFrame::Raised);
-    Panel4->setLineWidth(2);
-    Panel4->setAutoFillBackground(true);
-    Panel4->setGeometry(kLoadingNoticeGeometry);
-    Label6 = new QLabel(Panel4);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->move(30, 20);
-    Panel4->hide();
-    m_notice = std::make_unique<UploadNotice>(Panel4, Label6);
+    // Panel4 with Label6 and the progress bar the loaders make in it; reading
+    // back has no waits, so no Cancel button.
+    m_notice = std::make_unique<WidgetProgressPanel>(this, WidgetProgressPanel::Options {
+        .panelName = QStringLiteral("Panel4"),
+        .labelName = QStringLiteral("Label6"),
+        .geometry = kLoadingNoticeGeometry,
+        .labelPos = QPoint(30, 20),
+    });
+    Panel4 = m_notice->panel();
+    Label6 = m_notice->labelWidget();
 }
 
 void TForm4::placeButtons()

@@ -16,7 +16,7 @@ namespace hx {
 class DeviceObjectServer;
 class TForm1;
 class TTravox;
-class UploadNotice;
+class WidgetProgressPanel;
 
 // The datalogger selection dialog. In selection mode (Select Datalogger, and
 // the main window's first paint) the user names a datalogger in Edit1, typed
@@ -98,7 +98,7 @@ private:
     TForm1 *m_form1;
     DataloggerEnv m_env;
     std::unique_ptr<DeviceObjectServer> m_server;
-    std::unique_ptr<UploadNotice> m_notice;
+    std::unique_ptr<WidgetProgressPanel> m_notice;
     bool m_loadMode = false;
 };
 

@@ -1,6 +1,7 @@
 #include "dialogs/Unit6.h"
 
 #include "app/Unit1.h"
+#include "app/WidgetProgressPanel.h"
 #include "datalogger/core/MasterReset.h"
 #include "device/TTravox.h"
 
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace hx {
@@ -17,120 +17,6 @@ namespace {
 constexpr int kClientWidth = 249;
 constexpr int kClientHeight = 161;
 } // namespace
-
-// ResetStatusPanel ------------------------------------------------------------
-
-ResetStatusPanel::ResetStatusPanel(QWidget *parent, std::function<void()> cancel)
-    : m_panel(new QFrame(parent))
-    , m_label(new QLabel(m_panel))
-    , m_cancelButton(new QPushButton(QStringLiteral("Cancel"), m_panel))
-{
-    m_panel->setObjectName(QStringLiteral("StatusPanel"));
-    m_panel->setFrameShape(QFrame::Panel);
-    m_panel->setFrameShadow(QFrame::Raised);
-    m_panel->setAutoFillBackground(true);
-    m_panel->hide();
-    m_label->setObjectName(QStringLiteral("StatusLabel"));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    m_cancelButton->setEnabled(false);
-    m_cancelButton->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(m_cancelButton, &QPushButton::clicked, m_panel, [cancel = std::move(cancel)] {
-        if (cancel)
-            cancel();
-    });
-    place();
-}
-
-ResetStatusPanel::~ResetStatusPanel()
-{
-    delete m_panel.data();
-}
-
-void ResetStatusPanel::place()
-{
-    if (QWidget *parent = m_panel->parentWidget())
-        m_panel->setGeometry(parent->rect());
-    // The dialog is narrow: the text takes the panel's width, centred.
-    m_label->setGeometry(8, 24, m_panel->width() - 16, 48);
-    m_cancelButton->resize(75, 25);
-    m_cancelButton->move((m_panel->width() - m_cancelButton->width()) / 2, 112);
-    if (m_bar)
-        m_bar->setGeometry(16, 80, m_panel->width() - 32, 16);
-}
-
-void ResetStatusPanel::showPanel(const QRect &geometry)
-{
-    place();
-    if (!geometry.isEmpty())
-        m_panel->setGeometry(geometry);
-    m_panel->show();
-    m_panel->raise();
-}
-
-void ResetStatusPanel::hidePanel()
-{
-    m_cancelButton->setEnabled(false);
-    m_panel->hide();
-}
-
-bool ResetStatusPanel::panelVisible() const
-{
-    return !m_panel->isHidden();
-}
-
-void ResetStatusPanel::setLabel(const QString &text, int)
-{
-    m_label->setText(text);
-}
-
-QString ResetStatusPanel::label() const
-{
-    return m_label->text();
-}
-
-void ResetStatusPanel::createBar(const QRect &geometry, int minimum, int maximum, int step)
-{
-    delete m_bar;
-    m_bar = new QProgressBar(m_panel);
-    m_bar->setGeometry(geometry);
-    m_bar->setRange(minimum, maximum);
-    m_bar->setValue(minimum);
-    m_bar->setTextVisible(false);
-    m_step = step;
-    m_bar->show();
-}
-
-void ResetStatusPanel::stepBar()
-{
-    if (m_bar)
-        m_bar->setValue(m_bar->value() + m_step > m_bar->maximum() ? m_bar->minimum() : m_bar->value() + m_step);
-}
-
-void ResetStatusPanel::setBarToMaximum()
-{
-    if (m_bar)
-        m_bar->setValue(m_bar->maximum());
-}
-
-void ResetStatusPanel::freeBar()
-{
-    delete m_bar;
-    m_bar = nullptr;
-}
-
-void ResetStatusPanel::repaint()
-{
-    m_panel->repaint();
-}
-
-void ResetStatusPanel::setCancelEnabled(bool enabled)
-{
-    m_cancelButton->setEnabled(enabled);
-}
-
-// TForm6 ----------------------------------------------------------------------
 
 TForm6::TForm6(TForm1 *mainWindow)
     : MainWindowDialog(mainWindow)
@@ -265,7 +151,15 @@ void TForm6::Button3Click()
     m_running = true;
     DeviceContext &device = m_main->device();
     // A new status panel for each run; the last run's goes.
-    m_status = std::make_unique<ResetStatusPanel>(Panel2, [&device] { device.waiter().requestCancel(); });
+    m_status = std::make_unique<WidgetProgressPanel>(Panel2, WidgetProgressPanel::Options {
+        .panelName = QStringLiteral("StatusPanel"),
+        .labelName = QStringLiteral("StatusLabel"),
+        .lineWidth = 1,
+        .cancelButton = true,
+        .cancel = [&device] { device.waiter().requestCancel(); },
+        .fillParent = true,
+        .ownsPanel = true,
+    });
     if (m_inputHook)
         m_inputHook(m_status->panel());
     DataloggerEnv env {m_main->document(), device, m_main->platform(), *m_status};

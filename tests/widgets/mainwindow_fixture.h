@@ -4,8 +4,8 @@
 // demo network, with the six windows created in their order.
 #include "app/FileCommands.h"
 #include "app/GridView.h"
-#include "app/MainProgressPanel.h"
 #include "app/Unit1.h"
+#include "app/WidgetProgressPanel.h"
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"

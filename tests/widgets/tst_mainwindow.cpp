@@ -594,7 +594,7 @@ void TestMainWindow::progressPanel()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    MainProgressPanel &p = f.form1->progressPanel();
+    WidgetProgressPanel &p = f.form1->progressPanel();
     int cancels = 0;
     p.setCancelHandler([&] { ++cancels; });
     p.showPanel(QRect(100, 100, 225, 81));

@@ -136,7 +136,7 @@ private slots:
         // What the user sees while the datalogger restarts.
         QStringList seen;
         f.platform.onSleep = [&](int) {
-            ResetStatusPanel *s = d.statusPanel();
+            WidgetProgressPanel *s = d.statusPanel();
             QVERIFY(s && s->panel()->isVisible() && s->cancelButton()->isEnabled());
             if (seen.isEmpty() || seen.last() != s->label())
                 seen << s->label();
@@ -160,7 +160,7 @@ private slots:
         if (!complete) {
             QVERIFY(d.Panel2->isVisible() && d.Button3->isVisible());
             // Each OK press makes a new status panel.
-            ResetStatusPanel *first = d.statusPanel();
+            WidgetProgressPanel *first = d.statusPanel();
             f.platform.onSleep = nullptr;
             f.network.setNeverReady(false);
             f.network.clearFaults();
