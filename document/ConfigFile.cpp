@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QVector>
 
+#include <array>
+
 namespace hx::ConfigFile {
 
 namespace {
@@ -241,46 +243,58 @@ namespace {
 // no byte of the code page other than CR and LF is one of them.
 struct Lines {
     QByteArray bytes;
-    // 32-bit offsets keep the index small; larger files are refused before.
+    // Where each line starts, and one more entry where the next would; a
+    // line ends before its terminator (CR LF, CR or LF). 32-bit offsets keep
+    // the index small; larger files are refused before.
     QVector<quint32> start;
-    QVector<quint32> length;
 
     explicit Lines(QByteArray b)
         : bytes(std::move(b))
     {
         const char *s = bytes.constData();
         const qsizetype n = bytes.size();
-        qsizetype ends = 1;
+        qsizetype ends = 2;
         for (qsizetype i = 0; i < n; ++i)
             ends += (s[i] == '\n') | (s[i] == '\r');
         start.reserve(ends);
-        length.reserve(ends);
         qsizetype from = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const char c = s[i];
             if (c == '\r' || c == '\n') {
                 start.append(quint32(from));
-                length.append(quint32(i - from));
                 if (c == '\r' && i + 1 < n && s[i + 1] == '\n')
                     ++i;
                 from = i + 1;
             }
         }
-        if (from < n) {
+        if (from < n)
             start.append(quint32(from));
-            length.append(quint32(n - from));
-        }
+        start.append(quint32(n));
     }
-    qsizetype size() const { return start.size(); }
-    QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], length[i]); }
-    QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], length[i]); }
+    qsizetype size() const { return start.size() - 1; }
+    qsizetype lengthOf(qsizetype i) const
+    {
+        const qsizetype from = start[i];
+        const qsizetype next = start[i + 1];
+        const char *s = bytes.constData();
+        qsizetype len = next - from;
+        if (len > 0 && (s[next - 1] == '\n' || s[next - 1] == '\r')) {
+            --len;
+            if (len > 0 && s[next - 1] == '\n' && s[next - 2] == '\r')
+                --len;
+        }
+        return len;
+    }
+    QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], lengthOf(i)); }
+    QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], lengthOf(i)); }
     // Whole-line comparison with an ASCII marker, ignoring letter case.
     bool isMarker(qsizetype i, const QString &marker) const
     {
-        if (length[i] != marker.size())
+        const qsizetype len = lengthOf(i);
+        if (len != marker.size())
             return false;
         const char *s = bytes.constData() + start[i];
-        for (qsizetype k = 0; k < length[i]; ++k) {
+        for (qsizetype k = 0; k < len; ++k) {
             const uchar a = uchar(s[k]);
             const char16_t b = marker.at(k).unicode();
             const uchar la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
@@ -290,12 +304,21 @@ struct Lines {
         }
         return true;
     }
-    qsizetype find(const QString &marker) const
+    // The first line of each marker (-1 where there is none), in one pass.
+    template <size_t N>
+    std::array<qsizetype, N> findFirst(const std::array<const QString *, N> &markers) const
     {
-        for (qsizetype i = 0; i < size(); ++i)
-            if (isMarker(i, marker))
-                return i;
-        return -1;
+        std::array<qsizetype, N> at;
+        at.fill(-1);
+        size_t left = N;
+        for (qsizetype i = 0; i < size() && left > 0; ++i) {
+            for (size_t m = 0; m < N; ++m)
+                if (at[m] < 0 && isMarker(i, *markers[m])) {
+                    at[m] = i;
+                    --left;
+                }
+        }
+        return at;
     }
 };
 
@@ -363,13 +386,14 @@ bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
     const QByteArray sepBytes = doc.separator.toLatin1();
     const qsizetype n = lines.size();
     const QString &sep = doc.separator;
-    auto isSep = [&](qsizetype i) { return lines.length[i] == sep.size() && lines.at(i) == sepBytes; };
+    auto isSep = [&](qsizetype i) { return lines.at(i) == sepBytes; };
 
     // Channel section: a record is the separator and the next five lines.
     TextTable &ch = doc.channels();
     const int chCols = ch.colCount();
     QVector<QString> cells = ch.rowCells(0).toVector();
-    const qsizetype c = lines.find(doc.channelEndMarker);
+    const auto [c, f, e, dateLine] = lines.findFirst<4>(
+        {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
     cells.reserve((c / 6 + 2) * chCols);
     for (qsizetype i = 0; i <= c; ++i) {
         if (!isSep(i))
@@ -391,7 +415,6 @@ bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
     TextTable &fi = doc.filters();
     const int fiCols = fi.colCount();
     cells = fi.rowCells(0).toVector();
-    const qsizetype f = lines.find(doc.filterEndMarker);
     cells.reserve(((f - c) / 15 + 2) * fiCols);
     if (c >= 0) {
         for (qsizetype i = c; i <= f; ++i) {
@@ -414,14 +437,13 @@ bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
 
     // Comments.
     QStringList comments;
-    const qsizetype e = lines.find(doc.commentEndMarker);
     for (qsizetype i = f + 1; i < e; ++i)
         if (!isSep(i))
             comments.append(lines.text(i));
     doc.setComments(comments);
 
     // Date: the line after the first "Date:" (the first line without one).
-    const qsizetype d = lines.find(DateLabel) + 1;
+    const qsizetype d = dateLine + 1;
     if (d >= n)
         return fail(pastEnd(QStringLiteral("date"), d));
     doc.setLastEdited(lines.text(d));
