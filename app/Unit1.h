@@ -102,6 +102,8 @@ public:
     // The filter table's pickers.
     bool filterPopupOpen() const;      // Panel3 (object browser)
     bool filterListPickerOpen() const; // ListBox2 (function lists)
+    // Closes the filter table's open picker and hides its "MIB" and "+".
+    void closeFilterPickers();
 
     // Components ------------------------------------------------------------
     QTabWidget *PageControl1;

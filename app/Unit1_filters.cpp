@@ -145,14 +145,17 @@ void TForm1::setupFilterTable()
     StringGrid3->onTopLeftChanged = [this] { StringGrid3TopLeftChanged(); };
 
     // Close all pickers, the filter table's part.
-    addPickerCloser([this] {
-        if (filterPopupOpen())
-            Button11Click();
-        if (filterListPickerOpen())
-            Button10Click();
-        Button11->hide();
-        Button9->hide();
-    });
+    addPickerCloser([this] { closeFilterPickers(); });
+}
+
+void TForm1::closeFilterPickers()
+{
+    if (filterPopupOpen())
+        Button11Click();
+    if (filterListPickerOpen())
+        Button10Click();
+    Button11->hide();
+    Button9->hide();
 }
 
 bool TForm1::filterPopupOpen() const
@@ -273,12 +276,7 @@ void TForm1::StringGrid3MouseDown(int col, int row)
 void TForm1::Addfilter1Click()
 {
     m_doc.markChanged();
-    if (filterPopupOpen())
-        Button11Click();
-    if (filterListPickerOpen())
-        Button10Click();
-    Button11->hide();
-    Button9->hide();
+    closeFilterPickers();
     addRow(m_doc);
     PageControl1->setCurrentWidget(TabSheet2);
     StringGrid3->setFocus();
@@ -287,12 +285,7 @@ void TForm1::Addfilter1Click()
 void TForm1::Deletefilter1Click()
 {
     m_doc.markChanged();
-    if (filterPopupOpen())
-        Button11Click();
-    if (filterListPickerOpen())
-        Button10Click();
-    Button11->hide();
-    Button9->hide();
+    closeFilterPickers();
     deleteCurrentRow(m_doc, m_platform);
 }
 

@@ -2,6 +2,7 @@
 
 #include "datalogger/core/MemoryStatus.h"
 #include "platform/ScriptedPlatformServices.h"
+#include "memory_fixture.h"
 
 #include <QtTest>
 
@@ -9,23 +10,7 @@ using namespace hx;
 
 namespace {
 
-// Channel rows "status|filter|physId", filter rows "name|sample time".
-void fill(ConfigDocument &doc, const QStringList &channels, const QStringList &filters)
-{
-    doc.channels().setRowCountGrid(1);
-    for (const QString &c : channels) {
-        const QStringList p = c.split(QLatin1Char('|'));
-        doc.channels().appendRow({p[0], p[2], QStringLiteral("0"), p[1]});
-    }
-    doc.filters().setRowCountGrid(1);
-    for (const QString &f : filters) {
-        QStringList row = ConfigDocument::defaultFilterRow();
-        const QStringList p = f.split(QLatin1Char('|'));
-        row[FiCol::Name] = p[0];
-        row[FiCol::SampleTime] = p[1];
-        doc.filters().appendRow(row);
-    }
-}
+using hx::test::fillMemoryDocument;
 
 const QString Keep = QStringLiteral("<keeps its text>");
 
@@ -86,7 +71,7 @@ private slots:
         ScriptedPlatformServices ui;
         ConfigDocument doc;
         doc.setCapacity(capacity);
-        fill(doc, channels, filters);
+        fillMemoryDocument(doc, channels, filters);
 
         const MemoryReport r = MemoryStatus::compute(doc, ui);
         QCOMPARE(r.totalSpace, QStringLiteral("2048 Mbytes"));
@@ -108,7 +93,7 @@ private slots:
         ScriptedPlatformServices ui;
         ui.disk = {3 * 1024000 + 5, 2048 * qint64(1024000) + 1023999, true};
         ConfigDocument doc;
-        fill(doc, {"Active|F1|NET1.A", "Active|F10|NET1.B", "InActive|F10|NET1.C", "Active|F1|NET1.D"},
+        fillMemoryDocument(doc, {"Active|F1|NET1.A", "Active|F10|NET1.B", "InActive|F10|NET1.C", "Active|F1|NET1.D"},
              {"F1|1", "F10|10"});
         const MemoryReport r = MemoryStatus::compute(doc, ui);
         QCOMPARE(r.totalSpace, QStringLiteral("2048 Mbytes"));

@@ -2,6 +2,7 @@
 // window on the scripted disk (2048 Mbytes, 512 free).
 
 #include "mainwindow_fixture.h"
+#include "core/memory_fixture.h"
 
 #include <QLabel>
 
@@ -9,23 +10,7 @@ using namespace hx;
 
 namespace {
 
-// Channel rows "status|filter|physId"; filter rows "name|sample time".
-void fill(ConfigDocument &doc, const QStringList &channels, const QStringList &filters)
-{
-    doc.channels().setRowCountGrid(1);
-    for (const QString &c : channels) {
-        const QStringList p = c.split(QLatin1Char('|'));
-        doc.channels().appendRow({p[0], p[2], QStringLiteral("0"), p[1]});
-    }
-    doc.filters().setRowCountGrid(1);
-    for (const QString &f : filters) {
-        QStringList row = ConfigDocument::defaultFilterRow();
-        const QStringList p = f.split(QLatin1Char('|'));
-        row[FiCol::Name] = p[0];
-        row[FiCol::SampleTime] = p[1];
-        doc.filters().appendRow(row);
-    }
-}
+using hx::test::fillMemoryDocument;
 
 QStringList values(TForm5 &w)
 {
@@ -58,7 +43,7 @@ private slots:
         MainWindowFixture f;
         QVERIFY(f.show());
         TForm5 &w = *f.form5;
-        fill(f.doc, {"Active|F1|NET1.A", "Active|F1|NET1.B", "InActive|F2|NET1.C", "Active|F2|"},
+        fillMemoryDocument(f.doc, {"Active|F1|NET1.A", "Active|F1|NET1.B", "InActive|F2|NET1.C", "Active|F2|"},
              {"F1|1", "F2|2"});
         f.doc.setCapacity(8);
 
@@ -84,7 +69,7 @@ private slots:
         w.close();
 
         // Capacity 8 again, no sampling: Label8 keeps the figure of the last showing.
-        fill(f.doc, {"InActive|F1|NET1.A"}, {"F1|1"});
+        fillMemoryDocument(f.doc, {"InActive|F1|NET1.A"}, {"F1|1"});
         f.doc.setCapacity(8);
         f.platform.disk = {qint64(100) * 1024000, qint64(300) * 1024000, true};
         f.form1->Memorystatus1->trigger();
@@ -101,7 +86,7 @@ private slots:
         MainWindowFixture f;
         QVERIFY(f.show());
         TForm5 &w = *f.form5;
-        fill(f.doc, {"Active|F1|NET1.A", "Active|F1|NET1.B"}, {"F1|fast"});
+        fillMemoryDocument(f.doc, {"Active|F1|NET1.A", "Active|F1|NET1.B"}, {"F1|fast"});
         f.doc.setCapacity(100);
         f.form1->Memorystatus1->trigger();
         QCOMPARE(f.platform.texts("error").size(), 1);
