@@ -147,7 +147,8 @@ void TForm1::createMenus()
     New1->setShortcut(QKeySequence::New);
     Open1->setShortcut(QKeySequence::Open);
     Save1->setShortcut(QKeySequence::Save);
-    SaveAs1->setShortcut(QKeySequence::SaveAs);
+    // Not every desktop has a key for Save As.
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     Edit1 = menu("Edit1", QStringLiteral("Edit"));
     Deletechannel1 = action(Edit1, "Deletechannel1", QStringLiteral("Delete channel-row (delete)"), &TForm1::Deletechannel1Click);

@@ -45,6 +45,7 @@ private slots:
     void saveWritesToItsFileWithoutQuestions();
     void saveAsReplaceNoAsksAgain();
     void saveAsReplaceYes();
+    void saveAsHasCtrlShiftS();
     void writeFailureKeepsNameAndClearsSaved();
     void saveQuestionCancelLeavesEverything_data();
     void saveQuestionCancelLeavesEverything();
@@ -144,6 +145,16 @@ void TestFile::saveAsReplaceYes()
     f.form1->SaveAs1->trigger();
     QVERIFY(readAll(existing).startsWith("----------"));
     QCOMPARE(f.doc.fileName(), existing);
+}
+
+void TestFile::saveAsHasCtrlShiftS()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    QCOMPARE(f.form1->SaveAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.platform.fileDialogs, QStringList {"save: Save Config-file As | " + FileCommands::Filter});
 }
 
 void TestFile::writeFailureKeepsNameAndClearsSaved()
