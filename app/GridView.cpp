@@ -205,6 +205,35 @@ int GridView::leftCol() const
     return c < 0 ? 0 : c;
 }
 
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Keys typed into the editor no longer pass through keyPressEvent: watch
+    // them there.
+    if (QWidget *editor = indexWidget(index); editor && editor != m_editor) {
+        m_editor = editor;
+        editor->installEventFilter(this);
+    }
+    return true;
+}
+
+bool GridView::editorOpen() const
+{
+    return m_editor && state() == EditingState;
+}
+
+bool GridView::commitEditor()
+{
+    if (!editorOpen())
+        return false;
+    QWidget *editor = m_editor;
+    m_editor = nullptr;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     const bool handled = onKeyDown && onKeyDown(TTravox::windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
@@ -238,6 +267,13 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        if (onEditorKeyDown) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            onEditorKeyDown(TTravox::windowsKeyCode(key->key()), ShiftState::fromQt(key->modifiers()));
+        }
+        return false;
+    }
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton)
