@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 
 namespace hx {
 
@@ -21,9 +23,51 @@ struct Guard {
 };
 }
 
+GridHeader::GridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+}
+
+QStyleOptionHeader GridHeader::titleOption(int col) const
+{
+    QStyleOptionHeaderV2 opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, col);
+    return opt;
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // A centred title wider than its column would lose both ends: keep its
+    // start and cut it on the right.
+    option->rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, option, this).width();
+    if (option->fontMetrics.horizontalAdvance(option->text) <= room)
+        return;
+    option->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+}
+
+bool GridHeader::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && model()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int col = logicalIndexAt(help->pos());
+        const QString title = col < 0 ? QString() : model()->headerData(col, orientation()).toString();
+        if (title.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), title, viewport());
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
+}
+
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(21);

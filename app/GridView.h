@@ -3,6 +3,7 @@
 #include "document/TextTable.h"
 #include "editing/KeyCodes.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QRect>
 #include <QTableView>
@@ -35,6 +36,21 @@ namespace hx {
 //
 // Cell rectangles are in the view's own coordinates (the frame of the
 // grid, titles included), where pop-ups that are children of the view live.
+// The grid's column titles. A title wider than its column shows its start,
+// cut on the right, and every title shows itself whole as a tooltip.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget *parent = nullptr);
+
+    // How the title of a column is drawn (its text and alignment).
+    QStyleOptionHeader titleOption(int col) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    bool viewportEvent(QEvent *event) override;
+};
+
 class GridView : public QTableView {
     Q_OBJECT
 public:

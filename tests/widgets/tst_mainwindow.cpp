@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 using namespace hx;
@@ -28,6 +29,7 @@ private slots:
     void headerClicksSort();
     void editorCommittedBeforeRowsMove_data();
     void editorCommittedBeforeRowsMove();
+    void narrowColumnTitleShowsItsStart();
     void copyAndPasteWithKeys();
     void keysAndSavedFlag();
     void deleteKeyOnWholeTable();
@@ -301,6 +303,31 @@ void TestMainWindow::editorCommittedBeforeRowsMove()
     QTRY_VERIFY(f.form1->StringGrid3->hasFocus());
     QTEST(f.column(ChCol::PhysId), "physIdsAfter");
     QTEST(f.column(ChCol::Comments), "commentsAfter");
+}
+
+void TestMainWindow::narrowColumnTitleShowsItsStart()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    auto *header = qobject_cast<GridHeader *>(f.grid()->horizontalHeader());
+    QVERIFY(header);
+    // Wide enough: the title whole, where the header puts titles.
+    QStyleOptionHeader wide = header->titleOption(ChCol::SampleStatus);
+    QCOMPARE(wide.text, QStringLiteral("Sample status"));
+    QCOMPARE(wide.textAlignment, header->defaultAlignment());
+    // Too narrow: its start, from the left edge, cut on the right.
+    f.grid()->setColumnWidth(ChCol::SampleStatus, 40);
+    QStyleOptionHeader narrow = header->titleOption(ChCol::SampleStatus);
+    QVERIFY(narrow.textAlignment & Qt::AlignLeft);
+    QVERIFY2(narrow.text.size() > 1 && narrow.text.endsWith(QChar(0x2026))
+                 && QStringLiteral("Sample status").startsWith(narrow.text.chopped(1)),
+             qPrintable(narrow.text));
+    // The whole title as a tooltip; the width stays the user's.
+    const QPoint at(header->sectionViewportPosition(ChCol::SampleStatus) + 20, header->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Sample status"));
+    QCOMPARE(f.channels().colWidth(ChCol::SampleStatus), 40);
 }
 
 void TestMainWindow::copyAndPasteWithKeys()
