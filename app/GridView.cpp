@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 
 namespace hx {
 
@@ -21,9 +23,51 @@ struct Guard {
 };
 }
 
+GridHeader::GridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+}
+
+QStyleOptionHeader GridHeader::titleOption(int col) const
+{
+    QStyleOptionHeaderV2 opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, col);
+    return opt;
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // A centred title wider than its column would lose both ends: keep its
+    // start and cut it on the right.
+    option->rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, option, this).width();
+    if (option->fontMetrics.horizontalAdvance(option->text) <= room)
+        return;
+    option->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+}
+
+bool GridHeader::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && model()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int col = logicalIndexAt(help->pos());
+        const QString title = col < 0 ? QString() : model()->headerData(col, orientation()).toString();
+        if (title.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), title, viewport());
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
+}
+
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(21);
@@ -205,6 +249,35 @@ int GridView::leftCol() const
     return c < 0 ? 0 : c;
 }
 
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Keys typed into the editor no longer pass through keyPressEvent: watch
+    // them there.
+    if (QWidget *editor = indexWidget(index); editor && editor != m_editor) {
+        m_editor = editor;
+        editor->installEventFilter(this);
+    }
+    return true;
+}
+
+bool GridView::editorOpen() const
+{
+    return m_editor && state() == EditingState;
+}
+
+bool GridView::commitEditor()
+{
+    if (!editorOpen())
+        return false;
+    QWidget *editor = m_editor;
+    m_editor = nullptr;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     const bool handled = onKeyDown && onKeyDown(TTravox::windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
@@ -238,6 +311,13 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        if (onEditorKeyDown) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            onEditorKeyDown(TTravox::windowsKeyCode(key->key()), ShiftState::fromQt(key->modifiers()));
+        }
+        return false;
+    }
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton)

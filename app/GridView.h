@@ -3,6 +3,7 @@
 #include "document/TextTable.h"
 #include "editing/KeyCodes.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QRect>
 #include <QTableView>
@@ -29,9 +30,27 @@ namespace hx {
 //   onTopLeftChanged()       the view scrolled (skipped while disconnected)
 //   onEnter()                the focus came into the grid from outside it
 //                            (not from its own editor or pop-ups)
+//   onEditorKeyDown(code, shift)
+//                            a key press in the open cell editor (those
+//                            keys do not reach onKeyDown)
 //
 // Cell rectangles are in the view's own coordinates (the frame of the
 // grid, titles included), where pop-ups that are children of the view live.
+// The grid's column titles. A title wider than its column shows its start,
+// cut on the right, and every title shows itself whole as a tooltip.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget *parent = nullptr);
+
+    // How the title of a column is drawn (its text and alignment).
+    QStyleOptionHeader titleOption(int col) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    bool viewportEvent(QEvent *event) override;
+};
+
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -48,6 +67,13 @@ public:
     std::function<void()> onMouseMove;
     std::function<void()> onTopLeftChanged;
     std::function<void()> onEnter;
+    std::function<void(int code, ShiftState shift)> onEditorKeyDown;
+
+    // Writes the text of an open cell editor into the table and closes the
+    // editor; returns whether one was open. Commands that read the table run
+    // this first, so that typed text is never left behind in the editor.
+    bool commitEditor();
+    bool editorOpen() const;
 
     // Disconnects (false) or connects (true) the select-cell and the scroll
     // handlers, as the handlers themselves do while they move the view.
@@ -67,6 +93,7 @@ public:
     int leftCol() const;
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -83,6 +110,7 @@ private:
     bool contains(QWidget *w) const;
 
     QPointer<TextTable> m_table;
+    QPointer<QWidget> m_editor;
     bool m_selectCellConnected = true;
     bool m_topLeftConnected = true;
     int m_syncing = 0;

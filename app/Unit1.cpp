@@ -147,7 +147,8 @@ void TForm1::createMenus()
     New1->setShortcut(QKeySequence::New);
     Open1->setShortcut(QKeySequence::Open);
     Save1->setShortcut(QKeySequence::Save);
-    SaveAs1->setShortcut(QKeySequence::SaveAs);
+    // Not every desktop has a key for Save As.
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     Edit1 = menu("Edit1", QStringLiteral("Edit"));
     Deletechannel1 = action(Edit1, "Deletechannel1", QStringLiteral("Delete channel-row (delete)"), &TForm1::Deletechannel1Click);
@@ -192,7 +193,9 @@ void TForm1::createChannelGrid()
     StringGrid1->onEnter = [this] { StringGrid1Enter(); };
     StringGrid1->onMouseMove = [this] { StringGrid1MouseMove(); };
     StringGrid1->onTopLeftChanged = [this] { StringGrid1TopLeftChanged(); };
-    // Typing into a cell is an edit like any other.
+    // Typing into a cell is an edit like any other; in an open editor the
+    // keys count as they do in the grid.
+    StringGrid1->onEditorKeyDown = [this](int key, ShiftState) { editorKeyDown(key); };
     connect(&m_doc.channels(), &TextTable::cellEdited, &m_doc, &ConfigDocument::markChanged);
 }
 
@@ -205,7 +208,14 @@ void TForm1::createFilterGrid()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(StringGrid3);
     StringGrid3->onEnter = [this] { StringGrid3Enter(); };
+    StringGrid3->onEditorKeyDown = [this](int key, ShiftState) { editorKeyDown(key); };
     connect(&m_doc.filters(), &TextTable::cellEdited, &m_doc, &ConfigDocument::markChanged);
+}
+
+void TForm1::editorKeyDown(int key)
+{
+    if (!isNavigationKey(key))
+        m_doc.markChanged();
 }
 
 void TForm1::createPickCheckers()
@@ -244,8 +254,15 @@ void TForm1::showDialog(QDialog *dialog, bool disableMainWindow)
         setEnabled(false);
 }
 
+void TForm1::commitOpenEditors()
+{
+    StringGrid1->commitEditor();
+    StringGrid3->commitEditor();
+}
+
 void TForm1::closeAllPickers()
 {
+    commitOpenEditors();
     if (popupOpen())
         closePopup();
     if (listPickerOpen())
@@ -288,6 +305,7 @@ void TForm1::FormPaint()
 
 bool TForm1::FormCloseQuery()
 {
+    commitOpenEditors();
     if (m_doc.saved())
         return true;
     switch (m_platform.warningYesNoCancel(FileCommands::SaveQuestion)) {

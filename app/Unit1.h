@@ -89,7 +89,15 @@ public:
     DeviceObjectServer *channelPickChecker() const { return m_channelPickChecker.get(); }
     DeviceObjectServer *filterPickChecker() const { return m_filterPickChecker.get(); }
 
-    // Close all pickers: run first by every command. Closes the channel
+    // Commits the open cell editor of either table, so that what was typed
+    // is in the document before a command reads it. Close all pickers runs
+    // it first; so do the close query, header sorting, the row commands and
+    // the opening of a picker. (The comment box Memo1 writes every change
+    // through to the document as it is typed.)
+    void commitOpenEditors();
+
+    // Close all pickers: run first by every command. Commits open editors,
+    // then closes the channel
     // table's pop-up and list picker and hides "MIB" and "+", then runs the
     // closers added here (the filter table's pickers), in the order added.
     void closeAllPickers();
@@ -253,6 +261,7 @@ private:
     void createChannelPickers();
     void setupFilterTable();
     void createPickCheckers();
+    void editorKeyDown(int key);
     void createDataloggerCommands();
     bool runLoadData();
 

@@ -94,6 +94,7 @@ void TForm1::StringGrid1MouseDown(int col, int row)
     m_doc.lastPressed = QPoint(col, row);
     if (row != 0 || col < 0 || channelPickerOpen())
         return;
+    commitOpenEditors();
     Button4->hide();
     Button2->hide();
     Button3->hide();
@@ -117,6 +118,7 @@ void TForm1::StringGrid1Enter()
 
 void TForm1::Addchannel1Click()
 {
+    commitOpenEditors();
     m_doc.markChanged();
     if (popupOpen())
         closePopup();
@@ -129,6 +131,7 @@ void TForm1::Addchannel1Click()
 
 void TForm1::Deletechannel1Click()
 {
+    commitOpenEditors();
     m_doc.markChanged();
     if (popupOpen())
         closePopup();

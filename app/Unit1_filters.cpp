@@ -263,6 +263,7 @@ void TForm1::StringGrid3MouseDown(int col, int row)
 {
     if (row != 0 || col < 0 || filterListPickerOpen() || filterPopupOpen())
         return;
+    commitOpenEditors();
     Button9->hide();
     Button10->hide();
     Button11->hide();
@@ -275,6 +276,7 @@ void TForm1::StringGrid3MouseDown(int col, int row)
 
 void TForm1::Addfilter1Click()
 {
+    commitOpenEditors();
     m_doc.markChanged();
     closeFilterPickers();
     addRow(m_doc);
@@ -284,6 +286,7 @@ void TForm1::Addfilter1Click()
 
 void TForm1::Deletefilter1Click()
 {
+    commitOpenEditors();
     m_doc.markChanged();
     closeFilterPickers();
     deleteCurrentRow(m_doc, m_platform);
@@ -301,6 +304,7 @@ void TForm1::placeFilterList()
 
 void TForm1::Button9Click()
 {
+    commitOpenEditors();
     TextTable &t = m_doc.filters();
     m_doc.markChanged();
     m_doc.pickerAnchor = QPoint(t.col(), t.row());
@@ -379,6 +383,7 @@ void TForm1::Button11Click()
         Panel3->hide();
         return;
     }
+    commitOpenEditors();
     m_doc.pickerAnchor = QPoint(t.col(), t.row());
     TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), PopupSpareRows);
     placeFilterPopup();

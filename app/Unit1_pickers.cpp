@@ -139,6 +139,7 @@ void TForm1::placePopup()
 
 void TForm1::openPopup()
 {
+    commitOpenEditors();
     TextTable &t = m_doc.channels();
     m_doc.markChanged();
     m_doc.pickerAnchor = QPoint(t.col(), t.row());
@@ -214,6 +215,7 @@ void TForm1::placeListPicker()
 
 void TForm1::openListPicker()
 {
+    commitOpenEditors();
     TextTable &t = m_doc.channels();
     m_doc.markChanged();
     m_doc.pickerAnchor = QPoint(t.col(), t.row());

@@ -84,7 +84,18 @@ QString QtPlatformServices::toQtFilter(const QString &filter)
 
 QString QtPlatformServices::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, QString(), toQtFilter(filter));
+    // The dialog hands over the name as typed, whether a file of that name
+    // exists or not: the program adds its default extension and reports a
+    // missing file itself. Open dialogs of the desktop refuse such names.
+    QFileDialog dialog(m_parent, title, QString(), toQtFilter(filter));
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QString QtPlatformServices::saveFileName(const QString &title, const QString &filter)

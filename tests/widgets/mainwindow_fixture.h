@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -115,6 +116,19 @@ struct MainWindowFixture {
         QHeaderView *h = grid()->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+    }
+    // Opens the cell editor of a grid as a click on the current cell does:
+    // no key reaches the grid's key rules. Returns the editor.
+    QLineEdit *openEditorByClick(hx::GridView *g, int col, int row)
+    {
+        const QModelIndex i = g->model()->index(row, col);
+        g->scrollTo(i);
+        const QPoint at = g->visualRect(i).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        if (!QTest::qWaitFor([g] { return g->editorOpen(); }))
+            return nullptr;
+        return qobject_cast<QLineEdit *>(g->indexWidget(i));
     }
     void clickButton(QPushButton *b)
     {

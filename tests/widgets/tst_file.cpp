@@ -45,6 +45,10 @@ private slots:
     void saveWritesToItsFileWithoutQuestions();
     void saveAsReplaceNoAsksAgain();
     void saveAsReplaceYes();
+    void saveAsHasCtrlShiftS();
+    void saveWritesTextStillInTheEditor();
+    void typingInAnEditorAsksBeforeReplacing_data();
+    void typingInAnEditorAsksBeforeReplacing();
     void writeFailureKeepsNameAndClearsSaved();
     void saveQuestionCancelLeavesEverything_data();
     void saveQuestionCancelLeavesEverything();
@@ -144,6 +148,77 @@ void TestFile::saveAsReplaceYes()
     f.form1->SaveAs1->trigger();
     QVERIFY(readAll(existing).startsWith("----------"));
     QCOMPARE(f.doc.fileName(), existing);
+}
+
+void TestFile::saveAsHasCtrlShiftS()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    QCOMPARE(f.form1->SaveAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.platform.fileDialogs, QStringList {"save: Save Config-file As | " + FileCommands::Filter});
+}
+
+void TestFile::saveWritesTextStillInTheEditor()
+{
+    QTemporaryDir dir;
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const QString path = dir.filePath("plant.configuration");
+    f.doc.setFileName(path);
+    f.fillPhysIds(2);
+    QLineEdit *editor = f.openEditorByClick(f.grid(), ChCol::Comments, 2);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "typed");
+    f.form1->Save1->trigger();
+    QVERIFY(f.platform.boxes.isEmpty());
+    QVERIFY(readAll(path).contains("\r\ntyped\r\nEndOfChannelOverview\r\n"));
+    QCOMPARE(f.channels().cell(ChCol::Comments, 2), QStringLiteral("typed"));
+    QVERIFY(!f.grid()->editorOpen());
+    QVERIFY(f.doc.saved());
+}
+
+void TestFile::typingInAnEditorAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("command"); // an action, or "close"
+    QTest::addColumn<bool>("filters");    // the editor is in the filter table
+    QTest::newRow("New, channel table") << "New1" << false;
+    QTest::newRow("Open, filter table") << "Open1" << true;
+    QTest::newRow("closing the window, channel table") << "close" << false;
+}
+
+// The editor was opened by a click on the current cell, so no key reached
+// the grid: the keys typed into the editor still count as changes, and the
+// text is in the table when the command asks.
+void TestFile::typingInAnEditorAsksBeforeReplacing()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, filters);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    GridView *grid = filters ? f.form1->StringGrid3 : f.grid();
+    const int col = filters ? int(FiCol::SampleTime) : int(ChCol::Comments);
+    if (filters) {
+        f.form1->PageControl1->setCurrentIndex(1);
+        QTRY_VERIFY(grid->hasFocus());
+    }
+    f.doc.setSaved(true);
+    QLineEdit *editor = f.openEditorByClick(grid, col, 1);
+    QVERIFY(editor);
+    QVERIFY(f.doc.saved()); // opening the editor is no change
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    QVERIFY(!f.doc.saved());
+    f.platform.answers.enqueue(Answer::Cancel);
+    if (command == "close")
+        f.form1->close();
+    else
+        f.form1->findChild<QAction *>(command)->trigger();
+    QCOMPARE(f.platform.texts(), QStringList {SaveQ});
+    QVERIFY(f.platform.fileDialogs.isEmpty());
+    QVERIFY(f.form1->isVisible());
+    QCOMPARE(grid->table()->cell(col, 1), QStringLiteral("7"));
 }
 
 void TestFile::writeFailureKeepsNameAndClearsSaved()

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 using namespace hx;
@@ -26,6 +27,9 @@ private slots:
     void focusSetsMenusAndEmptiesCopyBuffer();
     void clickInReadOnlyColumnMovesToComments();
     void headerClicksSort();
+    void editorCommittedBeforeRowsMove_data();
+    void editorCommittedBeforeRowsMove();
+    void narrowColumnTitleShowsItsStart();
     void copyAndPasteWithKeys();
     void keysAndSavedFlag();
     void deleteKeyOnWholeTable();
@@ -260,6 +264,70 @@ void TestMainWindow::headerClicksSort()
     const QStringList open = f.column(ChCol::Timer);
     f.clickTitle(ChCol::Timer);
     QCOMPARE(f.column(ChCol::Timer), open);
+}
+
+void TestMainWindow::editorCommittedBeforeRowsMove_data()
+{
+    QTest::addColumn<QStringList>("physIds");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("physIdsAfter");
+    QTest::addColumn<QStringList>("commentsAfter");
+    // The note typed on the row of "b" stays with "b".
+    QTest::newRow("sorting by a title") << QStringList {"b", "a"} << "sort" << QStringList {"a", "b"}
+                                        << QStringList {"", "note"};
+    // The emptied last row does not get the typed text back later.
+    QTest::newRow("deleting the only row") << QStringList {"b"} << "delete" << QStringList {""} << QStringList {""};
+}
+
+void TestMainWindow::editorCommittedBeforeRowsMove()
+{
+    QFETCH(QStringList, physIds);
+    QFETCH(QString, command);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.channels().setRowCountGrid(int(physIds.size()) + 1);
+    for (int r = 1; r <= physIds.size(); ++r)
+        f.channels().setCell(ChCol::PhysId, r, physIds[r - 1]);
+    QLineEdit *editor = f.openEditorByClick(f.grid(), ChCol::Comments, 1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "note");
+    if (command == "sort") {
+        f.clickTitle(ChCol::PhysId);
+    } else {
+        f.platform.answers.enqueue(Answer::Yes);
+        f.form1->Deletechannel1->trigger();
+    }
+    QVERIFY(!f.grid()->editorOpen());
+    // The focus leaving the grid would commit an editor left open.
+    f.form1->PageControl1->setCurrentIndex(1);
+    QTRY_VERIFY(f.form1->StringGrid3->hasFocus());
+    QTEST(f.column(ChCol::PhysId), "physIdsAfter");
+    QTEST(f.column(ChCol::Comments), "commentsAfter");
+}
+
+void TestMainWindow::narrowColumnTitleShowsItsStart()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    auto *header = qobject_cast<GridHeader *>(f.grid()->horizontalHeader());
+    QVERIFY(header);
+    // Wide enough: the title whole, where the header puts titles.
+    QStyleOptionHeader wide = header->titleOption(ChCol::SampleStatus);
+    QCOMPARE(wide.text, QStringLiteral("Sample status"));
+    QCOMPARE(wide.textAlignment, header->defaultAlignment());
+    // Too narrow: its start, from the left edge, cut on the right.
+    f.grid()->setColumnWidth(ChCol::SampleStatus, 40);
+    QStyleOptionHeader narrow = header->titleOption(ChCol::SampleStatus);
+    QVERIFY(narrow.textAlignment & Qt::AlignLeft);
+    QVERIFY2(narrow.text.size() > 1 && narrow.text.endsWith(QChar(0x2026))
+                 && QStringLiteral("Sample status").startsWith(narrow.text.chopped(1)),
+             qPrintable(narrow.text));
+    // The whole title as a tooltip; the width stays the user's.
+    const QPoint at(header->sectionViewportPosition(ChCol::SampleStatus) + 20, header->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Sample status"));
+    QCOMPARE(f.channels().colWidth(ChCol::SampleStatus), 40);
 }
 
 void TestMainWindow::copyAndPasteWithKeys()

@@ -1,5 +1,7 @@
 #include "platform/QtPlatformServices.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +18,51 @@ private slots:
         QCOMPARE(QtPlatformServices::toQtFilter(
                      QStringLiteral("Config files (*.configuration)|*.CONFIGURATION|All files (*.*)|*.*")),
                  QStringLiteral("Config files (*.CONFIGURATION *.configuration);;All files (*)"));
+    }
+
+    // The open dialog hands over a typed name that has no file (the program
+    // then adds its extension or reports the missing file itself).
+    void openDialogReturnsTypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("without extension") << "plant";
+        QTest::newRow("missing file") << "nothing.configuration";
+        QTest::newRow("existing file") << "plant.configuration";
+    }
+    void openDialogReturnsTypedName()
+    {
+        QFETCH(QString, typed);
+        QTemporaryDir dir;
+        {
+            QFile f(dir.filePath("plant.configuration"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtPlatformServices platform;
+        bool refused = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(dir.filePath(typed));
+            // A dialog that refuses the name shows a box over itself: note
+            // that, and give up.
+            QTimer::singleShot(0, dialog, [&refused, dialog] {
+                if (QWidget *box = QApplication::activeModalWidget(); box && box != dialog) {
+                    refused = true;
+                    box->close();
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen = platform.openFileName(QStringLiteral("Open Config-file"), QStringLiteral("All files (*.*)|*.*"));
+        QVERIFY(!refused);
+        QCOMPARE(chosen, dir.filePath(typed));
     }
 
     // While an operation sleeps, a click reaches the allowed widget (a
