@@ -70,28 +70,41 @@ void FileCommands::openPath(const QString &path)
 void FileCommands::readFile(const QString &chosenPath)
 {
     const QString path = withDefaultExtension(chosenPath);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         m_platform.error(NotExist + path);
+        return;
+    }
+    if (const QString kind = ConfigFile::otherKindOfFile(path); !kind.isEmpty()) {
+        m_platform.error(QStringLiteral("\"%1\" is %2, not a configuration file.").arg(path, kind));
         return;
     }
     m_doc.setFileName(path);
     m_doc.setSaved(true);
     m_doc.rebuildTitle();
     QString error;
-    const bool ok = ConfigFile::load(m_doc, path, &error);
+    QString incomplete;
+    const bool ok = ConfigFile::load(m_doc, path, &error, &incomplete);
     if (!ok) {
         m_platform.error(error);
         m_doc.setFileName(DocText::Untitled); // the title keeps the opened path
+        // Part of the document was replaced: it is no longer what any file holds.
+        m_doc.setSaved(false);
         return;
     }
     if (fileRead)
         fileRead(path);
+    if (!incomplete.isEmpty()) {
+        // What the file lacked is gone from the document too: a Save must not pass over it.
+        m_doc.setSaved(false);
+        m_platform.error(QStringLiteral("\"%1\": %2").arg(path, incomplete));
+    }
 }
 
 bool FileCommands::writeTo(const QString &path)
 {
     QString error;
-    if (!ConfigFile::save(m_doc, path, m_platform.shortDate(m_platform.today()), &error)) {
+    const QString date = ConfigFile::dateText(m_platform.today(), m_platform.shortDateFormat());
+    if (!ConfigFile::save(m_doc, path, date, &error)) {
         m_platform.error(error);
         m_doc.setSaved(false);
         return false;

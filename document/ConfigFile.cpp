@@ -4,10 +4,21 @@
 #include "document/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QVector>
 
 #include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace hx::ConfigFile {
 
@@ -25,219 +36,54 @@ QString pastEnd(const QString &section, qsizetype line)
         .arg(line + 1);
 }
 
-} // namespace
-
-QStringList buildLines(const ConfigDocument &doc, const QString &dateText)
+QString tooLarge(qint64 bytes)
 {
-    const TextTable &ch = doc.channels();
-    const TextTable &fi = doc.filters();
-    const QStringList comments = doc.comments();
-    QStringList lines;
-    lines.reserve(ch.dataRowCount() * 6 + fi.dataRowCount() * 15 + comments.size() + 8);
-    for (int r = 1; r < ch.rowCountGrid(); ++r) {
-        lines << doc.separator << normalisedStatus(ch.cell(ChCol::Status, r));
-        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
-            lines << ch.cell(c, r);
-    }
-    lines << doc.channelEndMarker;
-    for (int r = 1; r < fi.rowCountGrid(); ++r) {
-        lines << doc.separator;
-        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
-            lines << fi.cell(c, r);
-    }
-    lines << doc.filterEndMarker << doc.separator;
-    lines << comments;
-    lines << doc.commentEndMarker << doc.separator << DateLabel << dateText;
-    return lines;
+    const qint64 mb = (bytes + 1024 * 1024 - 1) / (1024 * 1024);
+    return QStringLiteral("The file is %1 MB: a configuration file can be at most %2.").arg(mb).arg(MaxFileText);
 }
 
-namespace {
-
-enum class Problem { None, LineBreak, Separator, Marker, CodePage };
-
-// Encodes one line of the file and its CR LF, and says why the file format
-// could not hold it: a line break, the record separator, a section marker or
-// the date label (in any letter case), or a character outside the code page.
-struct LineWriter {
-    const ConfigDocument &doc;
-    QByteArray &out;
-    qsizetype len = 0; // bytes used in out; out is grown ahead and cut at the end
-    QString marker; // the marker a cell read as
-    QChar badChar;
-
-    char *room(qsizetype n)
-    {
-        if (len + n > out.size())
-            out.resize(qMax(out.size() * 2, len + n + 4096));
-        return out.data() + len;
-    }
-    void finish() { out.resize(len); }
-
-    Problem put(const QString &text) { return encode(text, true); }
-    // A line of the format itself (separator, marker, label, status).
-    void raw(const QString &text) { encode(text, false); }
-
-    Problem encode(const QString &text, bool check)
-    {
-        const qsizetype n = text.size();
-        char *d = room(n + 2);
-        const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = s[i];
-            if (c < 0x80) {
-                if (c == u'\r' || c == u'\n')
-                    return Problem::LineBreak;
-                d[i] = char(c);
-                continue;
-            }
-            QByteArray one;
-            if (!cp1252::encode(QString(QChar(c)), &one)) {
-                badChar = QChar(c);
-                return Problem::CodePage;
-            }
-            d[i] = one.at(0);
-        }
-        d[n] = '\r';
-        d[n + 1] = '\n';
-        if (check && (n == 5 || n == 10 || n == 12 || n == 13 || n == 20)) {
-            if (text == doc.separator)
-                return Problem::Separator;
-            for (const QString *m : {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
-                if (n == m->size() && text.compare(*m, Qt::CaseInsensitive) == 0) {
-                    marker = *m;
-                    return Problem::Marker;
-                }
-        }
-        len += n + 2;
-        return Problem::None;
-    }
-
-    QString why(Problem p) const
-    {
-        switch (p) {
-        case Problem::LineBreak:
-            return QStringLiteral("it contains a line break");
-        case Problem::Separator:
-            return QStringLiteral("it is the record separator \"%1\"").arg(doc.separator);
-        case Problem::Marker:
-            return QStringLiteral("it reads as the file marker \"%1\"").arg(marker);
-        case Problem::CodePage:
-            return QStringLiteral("its character \"%1\" cannot be stored in a configuration file").arg(badChar);
-        case Problem::None:
-            break;
-        }
-        return QString();
-    }
-};
-
-// Encodes the whole file; on a text the format cannot hold, returns the
-// message that names it and leaves out incomplete.
-QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByteArray &out)
+QString noMemory()
 {
-    const QString tail = QStringLiteral(". Change it and save again.");
-    const TextTable &ch = doc.channels();
-    const TextTable &fi = doc.filters();
-    out.resize(qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096);
-    LineWriter w {doc, out};
-    for (int r = 1; r < ch.rowCountGrid(); ++r) {
-        w.raw(doc.separator);
-        w.raw(normalisedStatus(ch.cellRef(ChCol::Status, r)));
-        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
-            if (const Problem p = w.put(ch.cellRef(c, r)); p != Problem::None)
-                return QStringLiteral("The configuration was not saved: in the channel table, row %1, column \"%2\", %3")
-                           .arg(r)
-                           .arg(ch.cell(c, 0), w.why(p))
-                    + tail;
-    }
-    w.raw(doc.channelEndMarker);
-    for (int r = 1; r < fi.rowCountGrid(); ++r) {
-        w.raw(doc.separator);
-        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
-            if (const Problem p = w.put(fi.cellRef(c, r)); p != Problem::None)
-                return QStringLiteral("The configuration was not saved: in the filter table, row %1, column \"%2\", %3")
-                           .arg(r)
-                           .arg(fi.cell(c, 0), w.why(p))
-                    + tail;
-    }
-    w.raw(doc.filterEndMarker);
-    w.raw(doc.separator);
-    const QStringList comments = doc.comments();
-    for (int i = 0; i < comments.size(); ++i)
-        if (const Problem p = w.put(comments[i]); p != Problem::None)
-            return QStringLiteral("The configuration was not saved: in the comments, line %1, %2").arg(i + 1).arg(w.why(p))
-                + tail;
-    w.raw(doc.commentEndMarker);
-    w.raw(doc.separator);
-    w.raw(DateLabel);
-    if (const Problem p = w.encode(dateText, false); p != Problem::None)
-        return QStringLiteral("The configuration was not saved: the date \"%1\" cannot be stored in a configuration file.")
-            .arg(dateText);
-    w.finish();
-    return QString();
+    return QStringLiteral("There is not enough memory to read the file. Nothing more was read.");
 }
 
-} // namespace
-
-QString checkWritable(const ConfigDocument &doc)
+// "U+2028": a character named by its code, so that an invisible or
+// line-breaking character is not printed into a message.
+QString codeOf(char32_t c)
 {
-    QByteArray scratch;
-    return encodeDocument(doc, QString(), scratch);
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
+char32_t codePointAt(const QString &text, qsizetype i)
 {
-    qsizetype total = 0;
-    for (const QString &l : lines)
-        total += l.size() + 2;
-    out->clear();
-    out->reserve(total);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        int bad = -1;
-        if (!cp1252::encode(lines[i], out, &bad)) {
-            if (error)
-                *error = QStringLiteral("Line %1 of the file holds the character \"%2\", which a configuration file cannot store.")
-                             .arg(i + 1)
-                             .arg(lines[i].at(bad));
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.unicode();
+}
+
+// Whole-line comparison with an ASCII marker that ignores the letter case of
+// A to Z only, as the reader compares.
+template <typename Ch>
+bool sameIgnoringAsciiCase(const Ch *s, qsizetype len, const QString &marker)
+{
+    if (len != marker.size())
+        return false;
+    for (qsizetype k = 0; k < len; ++k) {
+        const char16_t a = char16_t(std::make_unsigned_t<Ch>(s[k]));
+        const char16_t b = marker.at(k).unicode();
+        const char16_t la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
+        const char16_t lb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+        if (la != lb)
             return false;
-        }
-        out->append("\r\n", 2);
     }
     return true;
 }
 
-bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QString *error)
+bool sameBytes(QByteArrayView a, QByteArrayView b)
 {
-    QByteArray bytes;
-    const QString problem = encodeDocument(doc, dateText, bytes);
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
-    doc.setLastEdited(dateText);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("Cannot write the file \"%1\": %2").arg(path, why);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
 }
-
-namespace {
 
 // The lines of a file as byte ranges: CR LF, CR and LF all end a line, and
 // no byte of the code page other than CR and LF is one of them.
@@ -287,22 +133,9 @@ struct Lines {
     }
     QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], lengthOf(i)); }
     QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], lengthOf(i)); }
-    // Whole-line comparison with an ASCII marker, ignoring letter case.
     bool isMarker(qsizetype i, const QString &marker) const
     {
-        const qsizetype len = lengthOf(i);
-        if (len != marker.size())
-            return false;
-        const char *s = bytes.constData() + start[i];
-        for (qsizetype k = 0; k < len; ++k) {
-            const uchar a = uchar(s[k]);
-            const char16_t b = marker.at(k).unicode();
-            const uchar la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
-            const char16_t lb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
-            if (la != lb)
-                return false;
-        }
-        return true;
+        return sameIgnoringAsciiCase(bytes.constData() + start[i], lengthOf(i), marker);
     }
     // The first line of each marker (-1 where there is none), in one pass.
     template <size_t N>
@@ -322,7 +155,526 @@ struct Lines {
     }
 };
 
+// Where the reader finds each part of a file. Reading a file and checking
+// that a file about to be written reads back as it was meant both follow it.
+struct Layout {
+    // The first line of each marker; -1 where the file has none.
+    qsizetype channelEnd = -1;
+    qsizetype filterEnd = -1;
+    qsizetype commentEnd = -1;
+    qsizetype dateLabel = -1;
+    // The separator line of every whole record, in order, up to the first
+    // record that runs past the end of the file (its separator in *Cut).
+    QVector<quint32> channelRecords;
+    qsizetype channelCut = -1;
+    QVector<quint32> filterRecords;
+    qsizetype filterCut = -1;
+    QVector<quint32> commentLines;
+    qsizetype dateLine = 0; // the line read as the date; may lie past the end
+
+    static constexpr int ChannelLines = 5; // lines after a channel record's separator
+    static constexpr int FilterLines = 14;
+};
+
+Layout layoutOf(const Lines &lines, const ConfigDocument &doc)
+{
+    Layout l;
+    const auto [c, f, e, d] = lines.findFirst<4>(
+        {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
+    l.channelEnd = c;
+    l.filterEnd = f;
+    l.commentEnd = e;
+    l.dateLabel = d;
+    const QByteArray sep = doc.separator.toLatin1();
+    const qsizetype n = lines.size();
+    auto isSep = [&](qsizetype i) { return sameBytes(lines.at(i), sep); };
+
+    // Channel section: a record is the separator and the next five lines.
+    for (qsizetype i = 0; i <= c; ++i) {
+        if (!isSep(i))
+            continue;
+        if (i + Layout::ChannelLines >= n) {
+            l.channelCut = i;
+            break;
+        }
+        l.channelRecords.append(quint32(i));
+    }
+    // Filter section: the separator and the next fourteen lines.
+    if (c >= 0) {
+        for (qsizetype i = c; i <= f; ++i) {
+            if (!isSep(i))
+                continue;
+            if (i + Layout::FilterLines >= n) {
+                l.filterCut = i;
+                break;
+            }
+            l.filterRecords.append(quint32(i));
+        }
+    }
+    for (qsizetype i = f + 1; i < e; ++i)
+        if (!isSep(i))
+            l.commentLines.append(quint32(i));
+    // The line after the first "Date:" (the first line without one).
+    l.dateLine = d + 1;
+    return l;
+}
+
+// Half of the computer's memory: what a read may take for its tables.
+qint64 memoryBudget()
+{
+#ifdef Q_OS_UNIX
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return qint64(pages) / 2 * pageSize;
+#endif
+    return std::numeric_limits<qint64>::max();
+}
+
+// About how many bytes the tables and comments read from the file take.
+qint64 memoryNeeded(const Lines &lines, const Layout &l, int chCols, int fiCols)
+{
+    constexpr qint64 perText = 32; // allocation header of a non-empty text
+    const qint64 cells = (qint64(l.channelRecords.size()) + 1) * chCols
+        + (qint64(l.filterRecords.size()) + 1) * fiCols + l.commentLines.size();
+    const qint64 roughTexts = 2 * qint64(lines.bytes.size()) + perText * qint64(lines.size());
+    qint64 need = cells * qint64(sizeof(QString));
+    if (need + roughTexts <= memoryBudget())
+        return need + roughTexts;
+    auto text = [&](qsizetype i) {
+        const qint64 len = lines.lengthOf(i);
+        return len > 0 ? perText + 2 * len : 0;
+    };
+    for (quint32 s : l.channelRecords)
+        for (int k = 1; k <= Layout::ChannelLines; ++k)
+            need += text(s + k);
+    for (quint32 s : l.filterRecords)
+        for (int k = 1; k <= Layout::FilterLines; ++k)
+            need += text(s + k);
+    for (quint32 i : l.commentLines)
+        need += text(i);
+    return need;
+}
+
 } // namespace
+
+QStringList buildLines(const ConfigDocument &doc, const QString &dateText)
+{
+    const TextTable &ch = doc.channels();
+    const TextTable &fi = doc.filters();
+    const QStringList comments = doc.comments();
+    QStringList lines;
+    lines.reserve(ch.dataRowCount() * 6 + fi.dataRowCount() * 15 + comments.size() + 8);
+    for (int r = 1; r < ch.rowCountGrid(); ++r) {
+        lines << doc.separator << normalisedStatus(ch.cell(ChCol::Status, r));
+        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
+            lines << ch.cell(c, r);
+    }
+    lines << doc.channelEndMarker;
+    for (int r = 1; r < fi.rowCountGrid(); ++r) {
+        lines << doc.separator;
+        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
+            lines << fi.cell(c, r);
+    }
+    lines << doc.filterEndMarker << doc.separator;
+    lines << comments;
+    lines << doc.commentEndMarker << doc.separator << DateLabel << dateText;
+    return lines;
+}
+
+QString dateText(const QDate &date, const QString &format)
+{
+    const QString text = date.toString(format);
+    if (!text.isEmpty() && cp1252::canEncode(text) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')))
+        return text;
+    // The day, month and year of the format in its order, as digits, with
+    // its first separator between them.
+    QString fields[3]; // in the order met
+    int count = 0;
+    QChar sep;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) { // quoted text
+            qsizetype j = i + 1;
+            while (j < format.size() && format.at(j) != QLatin1Char('\''))
+                ++j;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            qsizetype j = i;
+            while (j < format.size() && format.at(j) == c)
+                ++j;
+            const qsizetype run = j - i;
+            QString field;
+            if (c == QLatin1Char('d'))
+                field = run <= 2 ? QString(run, c) : QString(); // ddd, dddd: the weekday's name
+            else if (c == QLatin1Char('M'))
+                field = run <= 2 ? QString(run, c) : QStringLiteral("MM");
+            else
+                field = run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            bool seen = false;
+            for (int k = 0; k < count; ++k)
+                seen = seen || fields[k].at(0) == c;
+            if (!field.isEmpty() && !seen && count < 3)
+                fields[count++] = field;
+            i = j;
+            continue;
+        }
+        if (count == 1 && sep.isNull()
+            && (c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-')))
+            sep = c;
+        ++i;
+    }
+    if (count < 3)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (sep.isNull())
+        sep = QLatin1Char('.');
+    return date.toString(fields[0] + sep + fields[1] + sep + fields[2]);
+}
+
+namespace {
+
+enum class Problem { None, LineBreak, CodePage, Separator, Marker };
+
+// What the reader makes of a cell or comment line written as a line of its
+// own: the record separator, a marker (in any letter case) or plain text.
+struct Reading {
+    Problem problem = Problem::None;
+    const QString *marker = nullptr;
+};
+
+Reading readingOf(const ConfigDocument &doc, const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n != 5 && n != 10 && n != 12 && n != 13 && n != 20)
+        return {};
+    if (text == doc.separator)
+        return {Problem::Separator, nullptr};
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    for (const QString *m : {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
+        if (sameIgnoringAsciiCase(s, n, *m))
+            return {Problem::Marker, m};
+    return {};
+}
+
+// Encodes lines of the file, each with its CR LF, and notes whether any cell
+// reads as the separator or a marker (then the whole file is checked).
+struct LineWriter {
+    const ConfigDocument &doc;
+    QByteArray &out;
+    qsizetype len = 0; // bytes used in out; out is grown ahead and cut at the end
+    char32_t badChar = 0;
+    bool special = false;
+
+    char *room(qsizetype n)
+    {
+        if (len + n > out.size())
+            out.resize(qMax(out.size() * 2, len + n + 4096));
+        return out.data() + len;
+    }
+    void finish() { out.resize(len); }
+
+    // A cell, a comment line or the date.
+    Problem put(const QString &text)
+    {
+        const Problem p = encode(text);
+        if (p == Problem::None && readingOf(doc, text).problem != Problem::None)
+            special = true;
+        return p;
+    }
+    // A line of the format itself (separator, marker, label, status).
+    void raw(const QString &text) { encode(text); }
+
+    Problem encode(const QString &text)
+    {
+        const qsizetype n = text.size();
+        char *d = room(n + 2);
+        const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                if (c == u'\r' || c == u'\n')
+                    return Problem::LineBreak;
+                d[i] = char(c);
+                continue;
+            }
+            const int b = cp1252::byteOf(c);
+            if (b < 0) {
+                badChar = codePointAt(text, i);
+                return Problem::CodePage;
+            }
+            d[i] = char(b);
+        }
+        d[n] = '\r';
+        d[n + 1] = '\n';
+        len += n + 2;
+        return Problem::None;
+    }
+};
+
+QString why(Problem p, const QString *marker, char32_t badChar, const QString &separator)
+{
+    switch (p) {
+    case Problem::LineBreak:
+        return QStringLiteral("it contains a line break");
+    case Problem::Separator:
+        return QStringLiteral("it is the record separator \"%1\"").arg(separator);
+    case Problem::Marker:
+        return QStringLiteral("it reads as the file marker \"%1\"").arg(marker ? *marker : QString());
+    case Problem::CodePage:
+        return QStringLiteral("its character %1 cannot be stored in a configuration file").arg(codeOf(badChar));
+    case Problem::None:
+        break;
+    }
+    return QString();
+}
+
+const QString NotSaved = QStringLiteral("The configuration was not saved: ");
+const QString ChangeIt = QStringLiteral(". Change it and save again.");
+
+QString channelCell(const ConfigDocument &doc, int col, int row, const QString &reason)
+{
+    return NotSaved
+        + QStringLiteral("in the channel table, row %1, column \"%2\", %3").arg(row).arg(doc.channels().cell(col, 0), reason)
+        + ChangeIt;
+}
+
+QString filterCell(const ConfigDocument &doc, int col, int row, const QString &reason)
+{
+    return NotSaved
+        + QStringLiteral("in the filter table, row %1, column \"%2\", %3").arg(row).arg(doc.filters().cell(col, 0), reason)
+        + ChangeIt;
+}
+
+QString commentLine(int index, const QString &reason)
+{
+    return NotSaved + QStringLiteral("in the comments, line %1, %2").arg(index + 1).arg(reason) + ChangeIt;
+}
+
+// The part of a written file that the reader would take differently.
+enum class Part { None, Channels, Filters, Comments, Date };
+
+// Compares what the reader finds in the written file with where the writer
+// put each record, comment line and the date.
+Part firstMisread(const Lines &lines, const Layout &l, qsizetype channels, qsizetype filters, qsizetype comments)
+{
+    const qsizetype n = lines.size();
+    const qsizetype channelEnd = 6 * channels;
+    const qsizetype filterEnd = channelEnd + 1 + 15 * filters;
+    const qsizetype commentEnd = filterEnd + 2 + comments;
+    const qsizetype date = commentEnd + 3;
+    if (l.channelCut >= 0 || l.channelRecords.size() != channels)
+        return Part::Channels;
+    for (qsizetype j = 0; j < channels; ++j)
+        for (int k = 1; k <= Layout::ChannelLines; ++k)
+            if (!sameBytes(lines.at(l.channelRecords[j] + k), lines.at(6 * j + k)))
+                return Part::Channels;
+    if (l.filterCut >= 0 || l.filterRecords.size() != filters)
+        return Part::Filters;
+    for (qsizetype j = 0; j < filters; ++j)
+        for (int k = 1; k <= Layout::FilterLines; ++k)
+            if (!sameBytes(lines.at(l.filterRecords[j] + k), lines.at(channelEnd + 1 + 15 * j + k)))
+                return Part::Filters;
+    if (l.commentLines.size() != comments)
+        return Part::Comments;
+    for (qsizetype k = 0; k < comments; ++k)
+        if (!sameBytes(lines.at(l.commentLines[k]), lines.at(filterEnd + 2 + k)))
+            return Part::Comments;
+    if (l.dateLine >= n || !sameBytes(lines.at(l.dateLine), lines.at(date)))
+        return Part::Date;
+    return Part::None;
+}
+
+// The message for a file the reader would take differently: the first cell
+// or comment line, in file order, that reads as a line which moves the part
+// that went wrong.
+QString misreadMessage(const ConfigDocument &doc, Part part)
+{
+    auto moves = [&](const QString &text) -> Reading {
+        const Reading r = readingOf(doc, text);
+        if (r.problem == Problem::Separator)
+            return part == Part::Date ? Reading() : r;
+        if (r.problem != Problem::Marker)
+            return {};
+        const QString *m = r.marker;
+        const bool relevant = (part == Part::Channels && m == &doc.channelEndMarker)
+            || (part == Part::Filters && (m == &doc.channelEndMarker || m == &doc.filterEndMarker))
+            || (part == Part::Comments && (m == &doc.filterEndMarker || m == &doc.commentEndMarker))
+            || (part == Part::Date && m == &DateLabel);
+        return relevant ? r : Reading();
+    };
+    const TextTable &ch = doc.channels();
+    for (int r = 1; r < ch.rowCountGrid(); ++r)
+        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
+            if (const Reading m = moves(ch.cellRef(c, r)); m.problem != Problem::None)
+                return channelCell(doc, c, r, why(m.problem, m.marker, 0, doc.separator));
+    const TextTable &fi = doc.filters();
+    for (int r = 1; r < fi.rowCountGrid(); ++r)
+        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
+            if (const Reading m = moves(fi.cellRef(c, r)); m.problem != Problem::None)
+                return filterCell(doc, c, r, why(m.problem, m.marker, 0, doc.separator));
+    const QStringList comments = doc.comments();
+    for (int i = 0; i < comments.size(); ++i)
+        if (const Reading m = moves(comments[i]); m.problem != Problem::None)
+            return commentLine(i, why(m.problem, m.marker, 0, doc.separator));
+    return NotSaved + QStringLiteral("the file would not read back as it stands.");
+}
+
+// Encodes the whole file into out. Returns the message that names what the
+// file could not hold, or what the reader would take differently than it was
+// written; empty when the file reads back as the document.
+QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByteArray &out)
+{
+    const TextTable &ch = doc.channels();
+    const TextTable &fi = doc.filters();
+    if (ch.dataRowCount() < 1 || fi.dataRowCount() < 1)
+        return NotSaved
+            + QStringLiteral("the %1 table has no rows, and a configuration file needs at least one channel row and one filter row.")
+                  .arg(ch.dataRowCount() < 1 ? QStringLiteral("channel") : QStringLiteral("filter"));
+    out.resize(qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096);
+    LineWriter w {doc, out};
+    for (int r = 1; r < ch.rowCountGrid(); ++r) {
+        w.raw(doc.separator);
+        w.raw(normalisedStatus(ch.cellRef(ChCol::Status, r)));
+        for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
+            if (const Problem p = w.put(ch.cellRef(c, r)); p != Problem::None)
+                return channelCell(doc, c, r, why(p, nullptr, w.badChar, doc.separator));
+    }
+    w.raw(doc.channelEndMarker);
+    for (int r = 1; r < fi.rowCountGrid(); ++r) {
+        w.raw(doc.separator);
+        for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
+            if (const Problem p = w.put(fi.cellRef(c, r)); p != Problem::None)
+                return filterCell(doc, c, r, why(p, nullptr, w.badChar, doc.separator));
+    }
+    w.raw(doc.filterEndMarker);
+    w.raw(doc.separator);
+    const QStringList comments = doc.comments();
+    for (int i = 0; i < comments.size(); ++i)
+        if (const Problem p = w.put(comments[i]); p != Problem::None)
+            return commentLine(i, why(p, nullptr, w.badChar, doc.separator));
+    w.raw(doc.commentEndMarker);
+    w.raw(doc.separator);
+    w.raw(DateLabel);
+    if (const Problem p = w.encode(dateText); p != Problem::None)
+        return NotSaved
+            + QStringLiteral("the date cannot be stored in a configuration file (%1).").arg(why(p, nullptr, w.badChar, doc.separator));
+    w.finish();
+    if (out.size() > MaxFileBytes)
+        return NotSaved + QStringLiteral("the file would be larger than %1, the largest configuration file this program opens.").arg(MaxFileText);
+    // No cell reads as a line of the format: every line is where the reader
+    // looks for it. Otherwise read the file as Open would and compare.
+    if (!w.special)
+        return QString();
+    const Lines lines(out);
+    const Part part = firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), comments.size());
+    return part == Part::None ? QString() : misreadMessage(doc, part);
+}
+
+} // namespace
+
+QString checkWritable(const ConfigDocument &doc, const QString &dateText)
+{
+    QByteArray scratch;
+    return encodeDocument(doc, dateText, scratch);
+}
+
+bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
+{
+    qsizetype total = 0;
+    for (const QString &l : lines)
+        total += l.size() + 2;
+    out->clear();
+    out->reserve(total);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        int bad = -1;
+        if (!cp1252::encode(lines[i], out, &bad)) {
+            if (error)
+                *error = QStringLiteral("Line %1 of the file holds the character %2, which a configuration file cannot store.")
+                             .arg(i + 1)
+                             .arg(codeOf(codePointAt(lines[i], bad)));
+            return false;
+        }
+        out->append("\r\n", 2);
+    }
+    return true;
+}
+
+bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *why)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        // A short write is followed by one that fails with the system's reason.
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            if (why)
+                *why = file.errorString();
+            return false;
+        }
+        done += n;
+    }
+    if (!file.flush()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString otherKindOfFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("a folder");
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("a FIFO (named pipe)");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return QStringLiteral("a device");
+        if (S_ISSOCK(st.st_mode))
+            return QStringLiteral("a socket");
+    }
+#endif
+    return QStringLiteral("something other than a file");
+}
+
+bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("Cannot write the file \"%1\": %2").arg(path, why);
+        return false;
+    };
+    QByteArray bytes;
+    const QString problem = encodeDocument(doc, dateText, bytes);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    doc.setLastEdited(dateText);
+
+    if (const QString kind = otherKindOfFile(path); !kind.isEmpty())
+        return fail(QStringLiteral("it is %1, not a file.").arg(kind));
+    QSaveFile file(path);
+    // Unbuffered: every write reaches the system, which says why it failed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    QString why;
+    if (!writeAll(file, bytes, &why)) {
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
 
 QStringList splitLines(const QString &text)
 {
@@ -344,21 +696,44 @@ QStringList splitLines(const QString &text)
     return out;
 }
 
-bool load(ConfigDocument &doc, const QString &path, QString *error)
+bool load(ConfigDocument &doc, const QString &path, QString *error, QString *incomplete)
 {
+    if (incomplete)
+        incomplete->clear();
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("Cannot read the file \"%1\": %2").arg(path, why);
+        return false;
+    };
+    if (const QString kind = otherKindOfFile(path); !kind.isEmpty())
+        return fail(QStringLiteral("it is %1, not a file.").arg(kind));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // The size is checked before anything is read.
+    const qint64 size = file.size();
+    if (size > MaxFileBytes) {
         if (error)
-            *error = QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString());
+            *error = tooLarge(size);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A buffer of our own: an allocation that fails here is reported, not fatal.
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(qMax<qint64>(size, 1))]);
+    if (!buffer) {
         if (error)
-            *error = QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString());
+            *error = noMemory();
         return false;
     }
-    return parse(doc, bytes, error);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(buffer.get() + got, size - got);
+        if (n < 0)
+            return fail(file.errorString());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return parse(doc, QByteArray::fromRawData(buffer.get(), got), error, incomplete);
 }
 
 bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
@@ -373,81 +748,126 @@ bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
     }(), error);
 }
 
-bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error)
+namespace {
+
+bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    if (quint64(bytes.size()) >= 0xFFFFFFFFull)
-        return fail(QStringLiteral("The file is too large to be a configuration file."));
     const Lines lines(bytes);
-    const QByteArray sepBytes = doc.separator.toLatin1();
+    const Layout l = layoutOf(lines, doc);
     const qsizetype n = lines.size();
-    const QString &sep = doc.separator;
-    auto isSep = [&](qsizetype i) { return lines.at(i) == sepBytes; };
-
-    // Channel section: a record is the separator and the next five lines.
     TextTable &ch = doc.channels();
+    TextTable &fi = doc.filters();
     const int chCols = ch.colCount();
+    const int fiCols = fi.colCount();
+    if (const qint64 need = memoryNeeded(lines, l, chCols, fiCols); need > memoryBudget())
+        return fail(QStringLiteral("The file holds %1 channel records and %2 filter records: reading them would take "
+                                   "about %3 MB, more than half of this computer's memory.")
+                        .arg(l.channelRecords.size())
+                        .arg(l.filterRecords.size())
+                        .arg(need / (1024 * 1024)));
+
+    // Channel table. Records that overlap (a separator among the five lines
+    // of the record before) share the texts of the lines they have in common.
     QVector<QString> cells = ch.rowCells(0).toVector();
-    const auto [c, f, e, dateLine] = lines.findFirst<4>(
-        {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
-    cells.reserve((c / 6 + 2) * chCols);
-    for (qsizetype i = 0; i <= c; ++i) {
-        if (!isSep(i))
-            continue;
-        if (i + 5 >= n) {
-            ch.replaceAllFlat(std::move(cells));
-            return fail(pastEnd(QStringLiteral("channel record that starts at line %1").arg(i + 1), i + 5));
+    const qsizetype channels = l.channelRecords.size();
+    cells.reserve((channels + 1) * chCols);
+    qsizetype prev = -1;
+    for (qsizetype j = 0; j < channels; ++j) {
+        const qsizetype s = l.channelRecords[j];
+        for (int k = 1; k <= Layout::ChannelLines; ++k) {
+            const qsizetype line = s + k;
+            if (prev >= 0 && line <= prev + Layout::ChannelLines) {
+                QString shared = cells[j * chCols + (line - prev - 1)];
+                cells.append(std::move(shared));
+            } else {
+                cells.append(lines.text(line));
+            }
         }
-        for (int k = 1; k <= 5; ++k)
-            cells.append(lines.text(i + k));
-        for (int k = 5; k < chCols; ++k)
+        for (int k = Layout::ChannelLines; k < chCols; ++k)
             cells.append(QString());
+        prev = s;
     }
     ch.replaceAllFlat(std::move(cells));
+    if (l.channelCut >= 0)
+        return fail(pastEnd(QStringLiteral("channel record that starts at line %1").arg(l.channelCut + 1),
+                            l.channelCut + Layout::ChannelLines));
     if (ch.rowCountGrid() < 2)
         return fail(QStringLiteral("The file holds no channel record: it is not a configuration file."));
 
-    // Filter section: the separator and the next fourteen lines.
-    TextTable &fi = doc.filters();
-    const int fiCols = fi.colCount();
+    // Filter table; column 0 ("Used") stays empty.
     cells = fi.rowCells(0).toVector();
-    cells.reserve(((f - c) / 15 + 2) * fiCols);
-    if (c >= 0) {
-        for (qsizetype i = c; i <= f; ++i) {
-            if (!isSep(i))
-                continue;
-            if (i + 14 >= n) {
-                fi.replaceAllFlat(std::move(cells));
-                return fail(pastEnd(QStringLiteral("filter record that starts at line %1").arg(i + 1), i + 14));
+    const qsizetype filters = l.filterRecords.size();
+    cells.reserve((filters + 1) * fiCols);
+    prev = -1;
+    for (qsizetype j = 0; j < filters; ++j) {
+        const qsizetype s = l.filterRecords[j];
+        cells.append(QString());
+        for (int k = 1; k <= Layout::FilterLines; ++k) {
+            const qsizetype line = s + k;
+            if (prev >= 0 && line <= prev + Layout::FilterLines) {
+                QString shared = cells[j * fiCols + (line - prev)];
+                cells.append(std::move(shared));
+            } else {
+                cells.append(lines.text(line));
             }
-            cells.append(QString());
-            for (int k = 1; k <= 14; ++k)
-                cells.append(lines.text(i + k));
-            for (int k = 15; k < fiCols; ++k)
-                cells.append(QString());
         }
+        for (int k = Layout::FilterLines + 1; k < fiCols; ++k)
+            cells.append(QString());
+        prev = s;
     }
     fi.replaceAllFlat(std::move(cells));
+    if (l.filterCut >= 0)
+        return fail(pastEnd(QStringLiteral("filter record that starts at line %1").arg(l.filterCut + 1),
+                            l.filterCut + Layout::FilterLines));
     if (fi.rowCountGrid() < 2)
         return fail(QStringLiteral("The file holds no filter record: the channel table was read, the filters were not."));
 
-    // Comments.
     QStringList comments;
-    for (qsizetype i = f + 1; i < e; ++i)
-        if (!isSep(i))
-            comments.append(lines.text(i));
+    comments.reserve(l.commentLines.size());
+    for (quint32 i : l.commentLines)
+        comments.append(lines.text(i));
     doc.setComments(comments);
 
-    // Date: the line after the first "Date:" (the first line without one).
-    const qsizetype d = dateLine + 1;
-    if (d >= n)
-        return fail(pastEnd(QStringLiteral("date"), d));
-    doc.setLastEdited(lines.text(d));
+    if (l.dateLine >= n)
+        return fail(pastEnd(QStringLiteral("date"), l.dateLine));
+    doc.setLastEdited(lines.text(l.dateLine));
+
+    // A file cut short in its comments still reads; say what it lacked.
+    QStringList notRead;
+    if (l.commentEnd < 0)
+        notRead << QStringLiteral("its comments were not read (the line \"%1\" is missing)").arg(doc.commentEndMarker);
+    if (l.dateLabel < 0)
+        notRead << QStringLiteral("its date was not read (the line \"%1\" is missing, so the first line of the file "
+                                  "stands in for it)")
+                       .arg(DateLabel);
+    if (incomplete && !notRead.isEmpty())
+        *incomplete = QStringLiteral("The file is incomplete: the tables were read, but %1.").arg(notRead.join(QStringLiteral(", and ")));
     return true;
+}
+
+} // namespace
+
+bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
+{
+    if (incomplete)
+        incomplete->clear();
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = tooLarge(bytes.size());
+        return false;
+    }
+    try {
+        return parseBytes(doc, bytes, error, incomplete);
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = noMemory();
+        return false;
+    }
 }
 
 } // namespace hx::ConfigFile

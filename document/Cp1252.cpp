@@ -37,6 +37,11 @@ static int byteFor(char16_t c)
     return -1;
 }
 
+int byteOf(char16_t c)
+{
+    return c < 0x80 ? c : byteFor(c);
+}
+
 bool encode(const QString &text, QByteArray *out, int *badIndex)
 {
     const qsizetype start = out->size();

@@ -15,6 +15,9 @@ QString decode(const char *bytes, qsizetype size);
 // page cannot hold in *badIndex, if there is one.
 bool encode(const QString &text, QByteArray *out, int *badIndex = nullptr);
 
+// The byte of one UTF-16 code unit, or -1 when the code page has none.
+int byteOf(char16_t c);
+
 // True when every character of text has a byte in the code page.
 bool canEncode(const QString &text, int *badIndex = nullptr);
 

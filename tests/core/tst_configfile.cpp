@@ -4,11 +4,17 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hx;
 
@@ -21,6 +27,27 @@ class TestConfigFile : public QObject {
         for (const QString &s : l)
             out += s.toLatin1() + eol;
         return out;
+    }
+    // The columns the file holds: channel columns 0 to 4 (the status as
+    // written), filter columns 1 to 14, and the comments.
+    static bool sameContent(const ConfigDocument &a, const ConfigDocument &b)
+    {
+        if (a.channels().rowCountGrid() != b.channels().rowCountGrid()
+            || a.filters().rowCountGrid() != b.filters().rowCountGrid() || a.comments() != b.comments())
+            return false;
+        for (int r = 1; r < a.channels().rowCountGrid(); ++r)
+            for (int c = 0; c <= 4; ++c) {
+                QString want = a.channels().cell(c, r);
+                if (c == 0)
+                    want = want == "Active" ? "Active" : "InActive";
+                if (b.channels().cell(c, r) != want)
+                    return false;
+            }
+        for (int r = 1; r < a.filters().rowCountGrid(); ++r)
+            for (int c = 1; c <= 14; ++c)
+                if (a.filters().cell(c, r) != b.filters().cell(c, r))
+                    return false;
+        return true;
     }
     static QStringList filterRecord(const QString &name)
     {
@@ -137,52 +164,61 @@ private slots:
         QTest::addColumn<int>("filterRows");
         QTest::addColumn<QStringList>("comments");
         QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("notRead"); // what a file that was read lacked: "comments", "date"
 
         const QStringList ch = {"----------", "Active", "P", "1", "F", "c"};
         const QStringList tail = {"EndOfFilters", "----------", "note", "EndOfComments", "----------", "Date:", "1.1.2026"};
         QTest::newRow("plain") << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail) << true
-                               << 1 << 1 << QStringList {"note"} << "1.1.2026";
+                               << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
         QTest::newRow("LF and CR line ends")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail, "\n") << true << 1 << 1
-            << QStringList {"note"} << "1.1.2026";
+            << QStringList {"note"} << "1.1.2026" << "";
         QTest::newRow("CR only, no final line end")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail, "\r").chopped(1) << true
-            << 1 << 1 << QStringList {"note"} << "1.1.2026";
+            << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
         QTest::newRow("markers in other case")
             << lines(ch + QStringList {"ENDOFCHANNELOVERVIEW"} + filterRecord("F")
                      + QStringList {"endoffilters", "----------", "note", "EndofComments", "----------", "DATE:", "d"})
-            << true << 1 << 1 << QStringList {"note"} << "d";
+            << true << 1 << 1 << QStringList {"note"} << "d" << "";
         QTest::newRow("separator with spaces is no separator")
             << lines(ch + QStringList {"---------- ", "Active", "Q", "1", "F", "", "EndOfChannelOverview"}
                      + filterRecord("F") + tail)
-            << true << 1 << 1 << QStringList {"note"} << "1.1.2026";
+            << true << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
         QTest::newRow("no EndOfComments")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                      + QStringList {"EndOfFilters", "----------", "note", "----------", "Date:", "d"})
-            << true << 1 << 1 << QStringList() << "d";
+            << true << 1 << 1 << QStringList() << "d" << "comments";
         QTest::newRow("comment line of ten hyphens is lost")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                      + QStringList {"EndOfFilters", "----------", "a", "----------", "b", "EndOfComments", "Date:", "d"})
-            << true << 1 << 1 << QStringList {"a", "b"} << "d";
+            << true << 1 << 1 << QStringList {"a", "b"} << "d" << "";
         QTest::newRow("no Date line takes the first line")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + QStringList {"EndOfFilters"})
-            << true << 1 << 1 << QStringList() << "----------";
+            << true << 1 << 1 << QStringList() << "----------" << "comments date";
+        QTest::newRow("cut short inside the comments")
+            << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
+                     + QStringList {"EndOfFilters", "----------", "note 1", "note 2"})
+            << true << 1 << 1 << QStringList() << "----------" << "comments date";
+        QTest::newRow("date without its label")
+            << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
+                     + QStringList {"EndOfFilters", "----------", "note", "EndOfComments", "----------", "1.1.2026"})
+            << true << 1 << 1 << QStringList {"note"} << "----------" << "date";
         QTest::newRow("channel records, no filter record")
             << lines(ch + ch + QStringList {"EndOfChannelOverview", "EndOfFilters", "EndOfComments", "Date:", "d"})
-            << false << 2 << 0 << QStringList {"old"} << "old date";
+            << false << 2 << 0 << QStringList {"old"} << "old date" << "";
         QTest::newRow("no channel record") << lines(QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail)
-                                           << false << 0 << 1 << QStringList {"old"} << "old date";
+                                           << false << 0 << 1 << QStringList {"old"} << "old date" << "";
         QTest::newRow("channel record cut short by the end")
             << lines(ch + QStringList {"----------", "Active", "P2", "EndOfChannelOverview"}) << false << 1 << 1
             << QStringList {"old"}
-            << "old date";
+            << "old date" << "";
         QTest::newRow("record runs into the next section")
             << lines(QStringList {"----------", "Active", "P", "EndOfChannelOverview"} + filterRecord("F") + tail)
-            << true << 1 << 1 << QStringList {"note"} << "1.1.2026";
+            << true << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
         QTest::newRow("Date: as the last line") << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                                                          + QStringList {"EndOfFilters", "Date:"})
-                                                << false << 1 << 1 << QStringList() << "old date";
-        QTest::newRow("empty file") << QByteArray() << false << 0 << 1 << QStringList {"old"} << "old date";
+                                                << false << 1 << 1 << QStringList() << "old date" << "";
+        QTest::newRow("empty file") << QByteArray() << false << 0 << 1 << QStringList {"old"} << "old date" << "";
     }
 
     void reader()
@@ -196,9 +232,14 @@ private slots:
         ConfigDocument doc;
         doc.setComments({"old"});
         doc.setLastEdited("old date");
+        QFETCH(QString, notRead);
         QString err;
-        QCOMPARE(ConfigFile::parse(doc, file, &err), ok);
+        QString incomplete = "stale";
+        QCOMPARE(ConfigFile::parse(doc, file, &err, &incomplete), ok);
         QCOMPARE(err.isEmpty(), ok);
+        QVERIFY2(incomplete.contains("incomplete") == !notRead.isEmpty(), qPrintable(incomplete));
+        QCOMPARE(incomplete.contains("its comments were not read"), notRead.contains("comments"));
+        QCOMPARE(incomplete.contains("its date was not read"), notRead.contains("date"));
         QCOMPARE(doc.channels().dataRowCount(), channelRows);
         QCOMPARE(doc.filters().dataRowCount(), filterRows);
         QCOMPARE(doc.comments(), comments);
@@ -228,8 +269,11 @@ private slots:
         QTest::newRow("separator as a comment cell") << 0 << 4 << "----------" << "record separator";
         QTest::newRow("marker in another case") << 1 << 1 << "endoffilters" << "filter table, row 1, column \"Filter name\"";
         QTest::newRow("date label") << 1 << 13 << "date:" << "\"Date:\"";
-        QTest::newRow("character outside the code page") << 0 << 3 << "Filter 漢" << "漢";
+        QTest::newRow("character outside the code page") << 0 << 3 << "Filter 漢" << "its character U+6F22 cannot";
+        QTest::newRow("line separator named by its code") << 2 << 0 << "a\u2028b" << "comments, line 1, its character U+2028 cannot";
+        QTest::newRow("character beyond 16 bits") << 1 << 13 << "A.\U0001F600" << "U+1F600";
         QTest::newRow("comment line with CR") << 2 << 0 << "a\rb" << "comments, line 1";
+        QTest::newRow("comment that is the comment end") << 2 << 0 << "endofcomments" << "comments, line 1, it reads as the file marker \"EndOfComments\"";
     }
 
     void unwritableDocumentIsRefused()
@@ -261,6 +305,213 @@ private slots:
         QCOMPARE(doc.lastEdited(), QString());
     }
 
+    // What the reader takes differently from what was written is refused, and
+    // only that: random documents of awkward cells are written, and every one
+    // the writer accepts reads back equal, while every one it refuses would
+    // not have (read back from the file the format would have made of it).
+    void writerRefusesExactlyWhatWouldNotReadBack()
+    {
+        const QStringList pool {"", "x", "Active", "12.12.2026", "Ökonomie €", "----------", "---------- ",
+                                "EndOfChannelOverview", "endofchanneloverview", "EndOfFilters", "ENDOFFILTERS",
+                                "EndOfComments", "endOfComments", "Date:", "DATE:", "Date: ", "漢", "a\u2028b",
+                                "a\nb", "a\rb"};
+        QRandomGenerator rng(20261212);
+        int rarity = 1; // one cell in rarity is drawn from the pool
+        auto pick = [&] {
+            return rng.bounded(rarity) == 0 ? pool[int(rng.bounded(int(pool.size())))] : QString("t%1").arg(rng.bounded(4));
+        };
+        const QString date = "12.12.2026";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.configuration");
+        int accepted = 0;
+        int refused = 0;
+        for (int round = 0; round < 3000; ++round) {
+            rarity = QList<int> {3, 20, 60}[round % 3];
+            ConfigDocument doc;
+            doc.channels().setRowCountGrid(1 + int(rng.bounded(4)));
+            for (int r = 1; r < doc.channels().rowCountGrid(); ++r)
+                for (int c = 0; c <= 4; ++c)
+                    doc.channels().setCell(c, r, c == 0 ? (rng.bounded(2) ? "Active" : "") : pick());
+            doc.filters().setRowCountGrid(1 + int(rng.bounded(3)));
+            for (int r = 1; r < doc.filters().rowCountGrid(); ++r)
+                for (int c = 1; c <= 14; ++c)
+                    doc.filters().setCell(c, r, pick());
+            QStringList comments;
+            for (int i = int(rng.bounded(4)); i > 0; --i)
+                comments << pick();
+            doc.setComments(comments);
+
+            // The file the format makes of the document, and what Open reads from it.
+            QByteArray bytes;
+            ConfigDocument naive;
+            QString err;
+            QString incomplete;
+            const bool readsBack = ConfigFile::encodeLines(ConfigFile::buildLines(doc, date), &bytes, &err)
+                && ConfigFile::parse(naive, bytes, &err, &incomplete) && sameContent(doc, naive) && naive.lastEdited() == date;
+
+            const QString problem = ConfigFile::checkWritable(doc, date);
+            QVERIFY2(problem.isEmpty() == readsBack, qPrintable(QString("round %1: %2").arg(round).arg(problem)));
+            if (!problem.isEmpty()) {
+                QVERIFY2(problem.startsWith("The configuration was not saved: "), qPrintable(problem));
+                ++refused;
+                continue;
+            }
+            QVERIFY(incomplete.isEmpty());
+            // Now and then through the disk, as Save and Open do it.
+            if (++accepted % 25 == 0) {
+                QVERIFY2(ConfigFile::save(doc, path, date, &err), qPrintable(err));
+                ConfigDocument back;
+                QVERIFY2(ConfigFile::load(back, path, &err, &incomplete), qPrintable(err));
+                QVERIFY(incomplete.isEmpty());
+                QVERIFY(sameContent(doc, back));
+                QCOMPARE(back.lastEdited(), date);
+            }
+        }
+        QVERIFY2(accepted > 300 && refused > 300, qPrintable(QString("%1 accepted, %2 refused").arg(accepted).arg(refused)));
+    }
+
+    // A table without rows would make a file that Open refuses.
+    void tableWithoutRowsIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("channels");
+        QTest::newRow("no channel row") << true;
+        QTest::newRow("no filter row") << false;
+    }
+
+    void tableWithoutRowsIsNotWritten()
+    {
+        QFETCH(bool, channels);
+        ConfigDocument doc;
+        (channels ? doc.channels() : doc.filters()).setRowCountGrid(1);
+        QTemporaryDir dir;
+        QString err;
+        QVERIFY(!ConfigFile::save(doc, dir.filePath("x.configuration"), "d", &err));
+        QVERIFY2(err.contains(channels ? "the channel table has no rows" : "the filter table has no rows"), qPrintable(err));
+        QVERIFY(!QFile::exists(dir.filePath("x.configuration")));
+    }
+
+    void dateTheFileCanHold_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("as the user has it") << "dd.MM.yyyy" << "01.02.2026";
+        QTest::newRow("month name in English") << "d MMMM yyyy" << "1 February 2026";
+        QTest::newRow("right-to-left marks") << QString::fromUtf8("d\u200F/M\u200F/yyyy") << "1/2/2026";
+        QTest::newRow("quoted Cyrillic") << QString::fromUtf8("d.MM.yy '\u0433'.") << "1.02.26";
+        QTest::newRow("Cyrillic month name") << QString::fromUtf8("dd MMMM yyyy '\u0433'.") << "01.02.2026";
+        QTest::newRow("no separator of its own") << QString::fromUtf8("yyyy\u5E74M\u6708d\u65E5") << "2026.2.1";
+    }
+
+    void dateTheFileCanHold()
+    {
+        QFETCH(QString, format);
+        QTEST(ConfigFile::dateText(QDate(2026, 2, 1), format), "text");
+    }
+
+    void everyLocalesDateCanBeSaved()
+    {
+        const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale &l : locales) {
+            const QString text = ConfigFile::dateText(QDate(2026, 12, 31), l.dateFormat(QLocale::ShortFormat));
+            QVERIFY2(cp1252::canEncode(text) && !text.isEmpty(), qPrintable(l.name()));
+            QVERIFY2(text.contains("31"), qPrintable(l.name() + ": " + text));
+        }
+    }
+
+    void notAFile_data()
+    {
+        QTest::addColumn<QString>("kind"); // "folder", "fifo", "device"
+        QTest::addColumn<QString>("says");
+        QTest::newRow("folder") << "folder" << "it is a folder, not a file.";
+        QTest::newRow("FIFO") << "fifo" << "it is a FIFO (named pipe), not a file.";
+        QTest::newRow("device") << "device" << "it is a device, not a file.";
+    }
+
+    void notAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QString path = dir.filePath("x.configuration");
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "fifo")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            path = "/dev/null";
+        ConfigDocument doc;
+        doc.channels().setCell(1, 1, "before");
+        QString err;
+        // Neither read (a FIFO would wait for a writer for ever) nor written over.
+        QVERIFY(!ConfigFile::load(doc, path, &err));
+        QVERIFY2(err.endsWith(says), qPrintable(err));
+        QCOMPARE(doc.channels().cell(1, 1), QString("before"));
+        QVERIFY(!ConfigFile::save(doc, path, "d", &err));
+        QVERIFY2(err.endsWith(says), qPrintable(err));
+        QCOMPARE(ConfigFile::otherKindOfFile(path).isEmpty(), false);
+    }
+
+    // A file is refused by its size before it is read.
+    void fileLargerThanTheLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.configuration");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(ConfigFile::MaxFileBytes + 1)); // sparse: takes no disk
+        }
+        ConfigDocument doc;
+        doc.channels().setCell(1, 1, "before");
+        QString err;
+        QVERIFY(!ConfigFile::load(doc, path, &err));
+        QCOMPARE(err, QString("The file is 513 MB: a configuration file can be at most 512 MB."));
+        QCOMPARE(doc.channels().cell(1, 1), QString("before"));
+    }
+
+    // Memory that runs out while a file is read is a failure to report, not
+    // the end of the program.
+    void memoryRunningOutIsReported()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than a limit allows");
+#else
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.configuration");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(300) << 20));
+        }
+        QFile statm("/proc/self/statm");
+        if (!statm.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/statm");
+        const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+        struct rlimit old;
+        getrlimit(RLIMIT_AS, &old);
+        struct rlimit small = old;
+        small.rlim_cur = rlim_t(used + (qint64(100) << 20));
+        ConfigDocument doc;
+        QString err;
+        QVERIFY(setrlimit(RLIMIT_AS, &small) == 0);
+        const bool ok = ConfigFile::load(doc, path, &err);
+        setrlimit(RLIMIT_AS, &old);
+        QVERIFY(!ok);
+        QVERIFY2(err.contains("not enough memory"), qPrintable(err));
+#endif
+    }
+
+    // The system's reason reaches the message: a full disk says so.
+    void fullDiskSaysSo()
+    {
+        QFile full("/dev/full");
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full");
+        QString why;
+        QVERIFY(!ConfigFile::writeAll(full, QByteArray(100000, 'x'), &why));
+        QCOMPARE(why, QString("No space left on device"));
+    }
+
     void failedSaveLeavesPreviousFile()
     {
         ConfigDocument doc;
@@ -288,7 +539,8 @@ private slots:
         const bool wrote = ConfigFile::save(doc, path, "d", &err);
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!wrote);
-        QVERIFY2(err.contains("Cannot write"), qPrintable(err));
+        // The system's reason for the short write, not "Unknown error".
+        QCOMPARE(err, "Cannot write the file \"" + path + "\": " + QString::fromLocal8Bit(strerror(EFBIG)));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("previous"));

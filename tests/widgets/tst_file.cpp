@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <sys/stat.h>
+
 using namespace hx;
 
 namespace {
@@ -57,6 +59,10 @@ private slots:
     void openAppliesExtension_data();
     void openAppliesExtension();
     void openReadFailure();
+    void openIncompleteFileSaysWhatWasNotRead();
+    void openSomethingThatIsNoFile_data();
+    void openSomethingThatIsNoFile();
+    void saveWithADateFormatTheFileCannotHold();
     void dropOpensThroughOpen();
     void infoDialog();
     void infoDialogCancelAfterEntering();
@@ -366,12 +372,91 @@ void TestFile::openReadFailure()
     QCOMPARE(f.platform.texts("error").size(), 1);
     QCOMPARE(f.doc.fileName(), DocText::Untitled);
     QCOMPARE(f.form1->windowTitle(), "Harvex Configuration Program - NONE - \"" + path + "\"");
-    QVERIFY(f.doc.saved());
     QCOMPARE(f.column(ChCol::PhysId), QStringList {"NET1.A"});
     QCOMPARE(f.doc.comments(), QStringList {"previous"});
-    // Save now asks for a name instead of overwriting the broken file.
+    // The half-replaced document is no file's content: it counts as changed.
+    QVERIFY(!f.doc.saved());
+    // Save asks for a name instead of overwriting the broken file, and the
+    // document without a filter row, which no file could bring back, is not written.
+    const QString copy = dir.filePath("copy.configuration");
+    f.platform.savePaths.enqueue(copy);
     f.form1->Save1->trigger();
     QCOMPARE(f.platform.fileDialogs.last().left(5), QStringLiteral("save:"));
+    QCOMPARE(f.platform.texts("error").size(), 2);
+    QVERIFY2(f.platform.texts("error").last().contains("the filter table has no rows"), qPrintable(f.platform.texts("error").last()));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!f.doc.saved());
+}
+
+void TestFile::openIncompleteFileSaysWhatWasNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.configuration");
+    // Cut short inside the comments: no "EndOfComments", no "Date:".
+    const QByteArray whole = sampleFile();
+    writeFile(path, whole.left(whole.indexOf("from the file") + 8));
+    MainWindowFixture f;
+    f.platform.openPaths.enqueue(path);
+    f.form1->Open1->trigger();
+    const QStringList errors = f.platform.texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith("\"" + path + "\": The file is incomplete"), qPrintable(errors[0]));
+    QVERIFY(errors[0].contains("its comments were not read") && errors[0].contains("its date was not read"));
+    // What Open reads of such a file is kept; the document is marked changed.
+    QCOMPARE(f.column(ChCol::PhysId), QStringList {"NET1.PLC_Boiler.Temperature"});
+    QCOMPARE(f.doc.comments(), QStringList());
+    QCOMPARE(f.doc.lastEdited(), QStringLiteral("----------"));
+    QCOMPARE(f.doc.fileName(), path);
+    QVERIFY(!f.doc.saved());
+    QVERIFY(!f.form1->FormCloseQuery());
+    QCOMPARE(f.platform.texts().last(), SaveQ);
+}
+
+void TestFile::openSomethingThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder") << "folder" << "a folder";
+    QTest::newRow("FIFO") << "fifo" << "a FIFO (named pipe)";
+}
+
+void TestFile::openSomethingThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("odd.configuration");
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    MainWindowFixture f;
+    f.fillPhysIds(2);
+    f.platform.openPaths.enqueue(path);
+    f.form1->Open1->trigger();
+    QCOMPARE(f.platform.texts("error"), QStringList {"\"" + path + "\" is " + what + ", not a configuration file."});
+    QCOMPARE(f.column(ChCol::PhysId), (QStringList {"r1", "r2"}));
+    QCOMPARE(f.doc.fileName(), DocText::Untitled);
+    // Save As over it replaces nothing.
+    f.platform.savePaths.enqueue(path);
+    f.platform.answers.enqueue(Answer::Yes);
+    f.form1->SaveAs1->trigger();
+    QCOMPARE(f.platform.texts("error").size(), 2);
+    QCOMPARE(f.platform.texts("error").last(), "Cannot write the file \"" + path + "\": it is " + what + ", not a file.");
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestFile::saveWithADateFormatTheFileCannotHold()
+{
+    QTemporaryDir dir;
+    MainWindowFixture f;
+    f.platform.dateFormat = QString::fromUtf8("d.MM.yy '\u0433'."); // a Cyrillic letter in the format
+    f.platform.savePaths.enqueue(dir.filePath("bg"));
+    f.form1->SaveAs1->trigger();
+    QVERIFY(f.platform.boxes.isEmpty());
+    QVERIFY(f.doc.saved());
+    QVERIFY(readAll(dir.filePath("bg.configuration")).endsWith("Date:\r\n12.12.26\r\n"));
+    QCOMPARE(f.doc.lastEdited(), QStringLiteral("12.12.26"));
 }
 
 void TestFile::dropOpensThroughOpen()
