@@ -11,6 +11,8 @@ QColor StatusColourDelegate::background(StatusSeverity severity)
         return QColor(0xff, 0xd5, 0x80);
     case StatusSeverity::Ok:
         return QColor(0xb9, 0xe6, 0xb9);
+    case StatusSeverity::Idle:
+        return QColor(0xdc, 0xdc, 0xdc);
     case StatusSeverity::None:
         break;
     }
@@ -22,7 +24,10 @@ void StatusColourDelegate::initStyleOption(QStyleOptionViewItem *option, const Q
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.row() == 0)
         return;
-    const QColor colour = background(statusSeverityOfText(index.data(Qt::DisplayRole).toString()));
+    auto rowText = [&index](int col) { return index.siblingAtColumn(col).data(Qt::DisplayRole).toString(); };
+    const QColor colour = background(sampleStatusSeverity(index.data(Qt::DisplayRole).toString(),
+                                                          rowText(ChCol::Status), rowText(ChCol::PhysId),
+                                                          rowText(ChCol::IdNo)));
     if (colour.isValid()) {
         option->backgroundBrush = colour;
         // Dark text on the light colours, whatever the palette; a disabled

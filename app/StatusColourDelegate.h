@@ -9,8 +9,9 @@ namespace hx {
 
 // Paints a "Sample status" cell on the colour of the worst condition its
 // texts report: a hard warning red, a soft or condition warning amber,
-// "[Status OK.]" green. Other cells, and the title row, keep the view's
-// background; the text is not changed.
+// "[Status OK.]" green; grey when its channel row has no sample to judge
+// (inactive, no variable, "Id No." 0). Other cells, and the title row, keep
+// the view's background; the text is not changed.
 class StatusColourDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

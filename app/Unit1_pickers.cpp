@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,7 +63,9 @@ void TForm1::createChannelPickers()
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(ListBox1);
     ListBox1->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+    // Every double click, also one below the entries, is a choice: the
+    // list's own signal only reports those on an entry.
+    ListBox1->viewport()->installEventFilter(this);
     Panel4->hide();
 
     // The object-browser pop-up: Panel1 inside the grid with Travox1 on top
@@ -352,6 +355,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if ((watched == Panel1 || watched == Panel4)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         event->accept();
+        return true;
+    }
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        ListBox1DblClick();
         return true;
     }
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {

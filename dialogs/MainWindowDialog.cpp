@@ -1,6 +1,8 @@
 #include "dialogs/MainWindowDialog.h"
 
 #include <QHideEvent>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace hx {
 
@@ -11,6 +13,16 @@ MainWindowDialog::MainWindowDialog(QWidget *mainWindow)
     setModal(false);
     // Only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void MainWindowDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Before the window is mapped: the window manager reads it then.
+    QWindow *own = windowHandle();
+    QWindow *main = m_main ? m_main->windowHandle() : nullptr;
+    if (own && main && own->transientParent() != main)
+        own->setTransientParent(main);
 }
 
 void MainWindowDialog::hideEvent(QHideEvent *event)

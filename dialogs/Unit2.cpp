@@ -6,11 +6,14 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 
 namespace hx {
 
@@ -50,16 +53,35 @@ private:
     QWidget *m_widget;
 };
 
+// The existing-configuration table has no title row: row 0 is channel 0.
+// Its view shows every row as data, under the column numbers.
+class NumberedColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QString::number(section);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
 // The existing-configuration table's view on the channel page: made hidden
 // the first time it is asked for.
-GridView *existingTableView(TForm1 &main)
+QTableView *existingTableView(TForm1 &main)
 {
     const QString name = QStringLiteral("StringGrid4");
-    auto *view = main.TabSheet1->findChild<GridView *>(name, Qt::FindDirectChildrenOnly);
+    auto *view = main.TabSheet1->findChild<QTableView *>(name, Qt::FindDirectChildrenOnly);
     if (!view) {
-        view = new GridView(main.TabSheet1);
+        view = new QTableView(main.TabSheet1);
         view->setObjectName(name);
-        view->setTable(&main.document().existing());
+        auto *columns = new NumberedColumns(view);
+        columns->setSourceModel(&main.document().existing());
+        view->setModel(columns);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(21);
+        view->setWordWrap(false);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers); // the store's working copy
         view->hide();
         new FillParent(view);
@@ -264,7 +286,7 @@ void TForm2::Label4DblClick()
         m_clicks = 0;
         return;
     }
-    GridView *view = existingTableView(*m_main);
+    QTableView *view = existingTableView(*m_main);
     if (!view->isHidden()) {
         view->hide();
         return;

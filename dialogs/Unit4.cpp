@@ -1,5 +1,6 @@
 #include "dialogs/Unit4.h"
 
+#include "app/FileCommands.h"
 #include "app/Unit1.h"
 #include "app/WidgetProgressPanel.h"
 #include "datalogger/core/ReadBack.h"
@@ -243,12 +244,31 @@ void TForm4::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         Panel3->hide();
         Panel4->hide();
+        dropPendingSelection();
     }
     MainWindowDialog::hideEvent(event);
 }
 
+void TForm4::dropPendingSelection()
+{
+    if (m_capacityOfSelected) {
+        m_env.doc.setCapacity(*m_capacityOfSelected);
+        m_capacityOfSelected.reset();
+    }
+}
+
+void TForm4::closeBeforeMessage()
+{
+    // A failure is reported with the dialog closed and the main window
+    // enabled again.
+    done(QDialog::Accepted);
+}
+
 void TForm4::FormShow()
 {
+    // Started over (the hidden Cancel, Escape, Select Datalogger): the
+    // datalogger offered on the upload panel is not selected.
+    dropPendingSelection();
     // 1.
     setCaption(SelectionText::SelectCaption);
     setFixedSize(kWidth, kSelectHeight);
@@ -307,11 +327,14 @@ void TForm4::Button1Click()
     if (edit1 != DocText::NoDatalogger && !ensureServer(SelectionText::ErrorTag))
         return;
 
-    switch (SelectionCore::confirm(m_env, *m_server, edit1, [this](const QString &c) { setCaption(c); })) {
+    const int capacityOfSelected = m_env.doc.capacity();
+    switch (SelectionCore::confirm(
+        m_env, *m_server, edit1, [this](const QString &c) { setCaption(c); }, [this] { closeBeforeMessage(); })) {
     case SelectionCore::Outcome::TypeError:
         FormShow();
         break;
     case SelectionCore::Outcome::ConfigurationsFound:
+        m_capacityOfSelected = capacityOfSelected;
         Panel1->show();
         RadioButton4->setChecked(true);
         Button3->setFocus();
@@ -406,10 +429,20 @@ void TForm4::Button3Click()
         // The main window may be in use beside the dialog (load mode): no
         // picker stays open on a row the load replaces.
         m_form1->closeAllPickers();
+        // The load replaces the channel table: unsaved changes are offered
+        // for saving first. Cancel leaves the document and the selection as
+        // they were.
+        if (!m_form1->fileCommands().saveQuestion()) {
+            done(QDialog::Rejected);
+            return;
+        }
     }
     if (!ensureServer(ReadBackText::ErrorTag))
         return;
-    uploadConfigurations(m_env, *m_server, Edit1->text(), choice, windowTitle(), *m_notice);
+    // The datalogger offered here becomes the selected one, with its capacity.
+    m_capacityOfSelected.reset();
+    uploadConfigurations(m_env, *m_server, Edit1->text(), choice, windowTitle(), *m_notice,
+                         [this] { closeBeforeMessage(); });
     Panel4->hide();
     done(QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/MainWindowDialog.h"
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -94,12 +95,19 @@ private:
     void placeButtons();
     void setCaption(const QString &caption);
     bool ensureServer(const QString &errorTag);
+    void closeBeforeMessage();
+    void dropPendingSelection();
 
     TForm1 *m_form1;
     DataloggerEnv m_env;
     std::unique_ptr<DeviceObjectServer> m_server;
     std::unique_ptr<WidgetProgressPanel> m_notice;
     bool m_loadMode = false;
+    // While the upload panel offers the configurations of a datalogger not
+    // yet selected, the capacity is that datalogger's: this is the capacity
+    // of the datalogger still selected, restored unless its OK selects the
+    // new one.
+    std::optional<int> m_capacityOfSelected;
 };
 
 } // namespace hx

@@ -25,15 +25,26 @@ static QString appTitle()
     return QStringLiteral("HarvexConfig 1.0");
 }
 
+QWidget *QtPlatformServices::boxParent() const
+{
+    // A box over a box, or a dialog that takes input: its box goes on top of
+    // it. A window hidden or disabled meanwhile (a dialog closed before its
+    // failure is shown, the main window under a dialog) owns none.
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible() && w->isEnabled())
+            return w;
+    return m_parent;
+}
+
 Answer QtPlatformServices::warningYesNo(const QString &text)
 {
-    auto r = QMessageBox::warning(m_parent, appTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    auto r = QMessageBox::warning(boxParent(), appTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 Answer QtPlatformServices::warningYesNoCancel(const QString &text)
 {
-    auto r = QMessageBox::warning(m_parent, appTitle(), text,
+    auto r = QMessageBox::warning(boxParent(), appTitle(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (r == QMessageBox::Yes)
         return Answer::Yes;
@@ -44,17 +55,17 @@ Answer QtPlatformServices::warningYesNoCancel(const QString &text)
 
 void QtPlatformServices::error(const QString &text)
 {
-    QMessageBox::critical(m_parent, appTitle(), text, QMessageBox::Ok);
+    QMessageBox::critical(boxParent(), appTitle(), text, QMessageBox::Ok);
 }
 
 void QtPlatformServices::information(const QString &text)
 {
-    QMessageBox::information(m_parent, appTitle(), text, QMessageBox::Ok);
+    QMessageBox::information(boxParent(), appTitle(), text, QMessageBox::Ok);
 }
 
 void QtPlatformServices::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, boxParent());
     box.exec();
 }
 
@@ -87,7 +98,7 @@ QString QtPlatformServices::openFileName(const QString &title, const QString &fi
     // The dialog hands over the name as typed, whether a file of that name
     // exists or not: the program adds its default extension and reports a
     // missing file itself. Open dialogs of the desktop refuse such names.
-    QFileDialog dialog(m_parent, title, QString(), toQtFilter(filter));
+    QFileDialog dialog(boxParent(), title, QString(), toQtFilter(filter));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -101,7 +112,7 @@ QString QtPlatformServices::openFileName(const QString &title, const QString &fi
 QString QtPlatformServices::saveFileName(const QString &title, const QString &filter)
 {
     // The program asks its own overwrite question after the default extension.
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), toQtFilter(filter), nullptr,
+    return QFileDialog::getSaveFileName(boxParent(), title, QString(), toQtFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 

@@ -18,7 +18,9 @@ class QtPlatformServices : public QObject, public PlatformServices {
 public:
     explicit QtPlatformServices(QObject *parent = nullptr);
 
-    // The window that owns the boxes (they are centred on it).
+    // The window that owns the boxes (they are centred on it) when no other
+    // window of the program is in use: a dialog the user works in owns its
+    // boxes, so that it comes back on top when they close.
     void setDialogParent(QWidget *w) { m_parent = w; }
     // While set, a sleep also delivers user input to this widget and its
     // children (a Cancel button); input to any other widget is dropped.
@@ -45,6 +47,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *boxParent() const;
+
     QPointer<QWidget> m_parent;
     QPointer<QWidget> m_allowed;
     QElapsedTimer m_clock;

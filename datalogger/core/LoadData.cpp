@@ -76,6 +76,16 @@ StatusSeverity statusSeverityOfText(const QString &cell)
     return StatusSeverity::None;
 }
 
+StatusSeverity sampleStatusSeverity(const QString &cell, const QString &channelStatus, const QString &physId,
+                                    const QString &idNo)
+{
+    if (cell.isEmpty())
+        return StatusSeverity::None;
+    if (channelStatus == DocText::InActive || physId.isEmpty() || idNo == QLatin1String("0"))
+        return StatusSeverity::Idle;
+    return statusSeverityOfText(cell);
+}
+
 bool loadData(DataloggerEnv &env)
 {
     const QString caption = Caption::LoadData;

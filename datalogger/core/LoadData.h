@@ -29,10 +29,17 @@ enum class StatusSeverity {
     Ok,      // "[Status OK.]"
     Warning, // a soft or condition warning
     Hard,    // a hard warning: the value is not valid
+    Idle,    // no sample to judge: the channel takes none, or has taken none yet
 };
 StatusSeverity statusSeverity(qint64 status);
 // The same from the text decodeStatusWord() wrote into the cell.
 StatusSeverity statusSeverityOfText(const QString &cell);
+// The condition a "Sample status" cell reports, judged with the rest of its
+// channel row: a channel that is inactive, collects no variable or has not
+// stored a sample yet ("Id No." 0, as after a master reset) is Idle whatever
+// its status word says; an empty cell (nothing loaded) is None.
+StatusSeverity sampleStatusSeverity(const QString &cell, const QString &channelStatus, const QString &physId,
+                                    const QString &idNo);
 
 // "Load data from datalogger": reads Timer, Value, Sample status and Id No.
 // of every channel-table row from row 1 down to the first row without a

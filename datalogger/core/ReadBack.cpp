@@ -187,7 +187,8 @@ void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, 
 }
 
 bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
-                          UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice)
+                          UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice,
+                          const std::function<void()> &closeDialog)
 {
     ConfigDocument &doc = env.doc;
     doc.setDatalogger(edit1);
@@ -224,6 +225,8 @@ bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const 
             shared.setSubPhysId(QString());
         } catch (const DeviceError &) {
         }
+        if (closeDialog)
+            closeDialog();
         env.ui.error(Caption::SelectDatalogger + ReadBackText::ErrorTag + e.message());
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include "datalogger/DataloggerEnv.h"
 
+#include <functional>
+
 namespace hx {
 
 // The choices of the upload panel ("Predefined configurations found!!").
@@ -53,9 +55,10 @@ void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, 
 // shows the loading notice (dialogCaption + ".....loading data"), makes the
 // document "Untitled" and unsaved, runs the loader and hides the notice.
 // A device error is shown as "Select Datalogger - Error on Upload - <PhysId>
-// - <ErrorString>". The dialog closes afterwards in every case. Returns
-// false after a device error.
+// - <ErrorString>", after the notice is hidden and closeDialog has run. The
+// dialog closes afterwards in every case. Returns false after a device error.
 bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
-                          UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice);
+                          UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice,
+                          const std::function<void()> &closeDialog = {});
 
 } // namespace hx

@@ -40,10 +40,12 @@ bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger,
 }
 
 SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectServer &shared,
-                                              const QString &edit1, const CaptionSink &setCaption)
+                                              const QString &edit1, const CaptionSink &setCaption,
+                                              const std::function<void()> &closeDialog)
 {
     if (edit1 == DocText::NoDatalogger)
         return Outcome::Closed;
+    const int capacityOfSelected = env.doc.capacity();
     try {
         shared.setPhysId(edit1);
         if (shared.objectType() != kDataloggerObjectType) {
@@ -61,6 +63,10 @@ SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectSe
         env.doc.rebuildTitle();
         return Outcome::Selected;
     } catch (const DeviceError &e) {
+        // The selection stays as it was: so does the capacity that goes with it.
+        env.doc.setCapacity(capacityOfSelected);
+        if (closeDialog)
+            closeDialog();
         env.ui.error(Caption::SelectDatalogger + SelectionText::ErrorTag + e.message());
         return Outcome::Failed;
     }

@@ -45,11 +45,12 @@ public:
         Failed,              // device error shown; close the dialog
     };
 
-    // edit1 is the text of the datalogger field. Sets the capacity (also
-    // when the search fails afterwards) and, on Selected, the datalogger
-    // and the title. Messages go through env.ui.
+    // edit1 is the text of the datalogger field. Sets the capacity and, on
+    // Selected, the datalogger and the title. On Failed the capacity is that
+    // of the datalogger still selected again, and closeDialog runs before
+    // the error is shown. Messages go through env.ui.
     static Outcome confirm(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
-                           const CaptionSink &setCaption);
+                           const CaptionSink &setCaption, const std::function<void()> &closeDialog = {});
 };
 
 } // namespace hx

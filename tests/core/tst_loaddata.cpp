@@ -84,6 +84,34 @@ private slots:
         QCOMPARE(statusSeverityOfText(text), severity);
     }
 
+    // The colour of a status cell also follows its row: a channel that
+    // takes no samples has no sample to judge, whatever the word says.
+    void sampleStatusOfRow_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("channelStatus");
+        QTest::addColumn<QString>("physId");
+        QTest::addColumn<QString>("idNo");
+        QTest::addColumn<StatusSeverity>("severity");
+        const QString ok = QStringLiteral("[Status OK.]");
+        const QString var = QStringLiteral("NET1.PLC_Pump.Pressure");
+        QTest::newRow("sampled") << ok << "Active" << var << "12" << StatusSeverity::Ok;
+        QTest::newRow("sampled, soft warning") << Soft << "Active" << var << "12" << StatusSeverity::Warning;
+        QTest::newRow("inactive") << ok << "InActive" << var << "12" << StatusSeverity::Idle;
+        QTest::newRow("inactive, hard warning") << Hard << "InActive" << var << "12" << StatusSeverity::Idle;
+        QTest::newRow("no variable") << ok << "Active" << "" << "12" << StatusSeverity::Idle;
+        QTest::newRow("not sampled yet") << ok << "Active" << var << "0" << StatusSeverity::Idle;
+        QTest::newRow("not loaded") << "" << "InActive" << "" << "" << StatusSeverity::None;
+    }
+    void sampleStatusOfRow()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, channelStatus);
+        QFETCH(QString, physId);
+        QFETCH(QString, idNo);
+        QTEST(sampleStatusSeverity(cell, channelStatus, physId, idNo), "severity");
+    }
+
     // Rows are read down to the first row without a channel number.
     void readsRowsUntilNoChannelNumber()
     {

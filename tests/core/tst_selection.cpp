@@ -104,16 +104,17 @@ private slots:
         QVERIFY(reads.last().startsWith(QStringLiteral("Value NET1.DL.Channel_2.CollectConfig.CollectVariable.PhysId -> \"NET1.PLC_Pump.Pressure\"")));
     }
 
-    // A server error ends OK with one message; the capacity already probed stays.
+    // A server error ends OK with one message; the capacity stays that of
+    // the datalogger still selected, not the one just probed.
     void deviceErrorIsReportedOnce_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("faultPath");
         QTest::addColumn<int>("capacity");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown path") << QStringLiteral("NET1.Nowhere") << QString() << 0
+        QTest::newRow("unknown path") << QStringLiteral("NET1.Nowhere") << QString() << 3
                                       << QStringLiteral("Select Datalogger - Error - NET1.Nowhere - ");
-        QTest::newRow("search fails") << DL << QStringLiteral("NET1.DL.Channel_1.CollectConfig.*") << 4
+        QTest::newRow("search fails") << DL << QStringLiteral("NET1.DL.Channel_1.CollectConfig.*") << 3
                                       << QStringLiteral("Select Datalogger - Error - NET1.DL.Channel_1.CollectConfig.CollectVariable.PhysId - Line down");
     }
     void deviceErrorIsReportedOnce()
@@ -123,6 +124,7 @@ private slots:
         QFETCH(int, capacity);
         QFETCH(QString, message);
         Plant plant;
+        plant.doc.setCapacity(3); // of the datalogger selected before
         if (!faultPath.isEmpty())
             plant.net.failPath(faultPath, QStringLiteral("Line down"));
         auto shared = plant.server();

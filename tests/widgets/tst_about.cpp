@@ -3,6 +3,8 @@
 
 #include "mainwindow_fixture.h"
 
+#include "datalogger/core/ExistingConfig.h"
+
 #include <QLabel>
 
 using namespace hx;
@@ -17,9 +19,9 @@ int shownChannelColumns(GridView *grid)
     return n;
 }
 
-GridView *existingView(TForm1 &w)
+QTableView *existingView(TForm1 &w)
 {
-    return w.TabSheet1->findChild<GridView *>(QStringLiteral("StringGrid4"));
+    return w.TabSheet1->findChild<QTableView *>(QStringLiteral("StringGrid4"));
 }
 
 // Runs "1 2 3" (clicks on Label1..Label3) and "D3", "D4" (double clicks on
@@ -97,12 +99,12 @@ private slots:
         play(*f.form2, steps);
         QTEST(f.form2->clickCounter(), "counter");
         QTEST(shownChannelColumns(f.grid()), "columns");
-        GridView *existing = existingView(*f.form1);
+        QTableView *existing = existingView(*f.form1);
         QFETCH(bool, existingShown);
         QCOMPARE(existing && !existing->isHidden(), existingShown);
         if (existingShown) {
             QCOMPARE(existing->geometry(), f.form1->TabSheet1->rect());
-            QCOMPARE(existing->model(), &f.doc.existing());
+            QCOMPARE(existing->model()->rowCount(), f.doc.existing().rowCountGrid());
             f.form1->resize(900, 700); // it keeps filling the page
             QTRY_COMPARE(existing->geometry(), f.form1->TabSheet1->rect());
         }
@@ -110,6 +112,43 @@ private slots:
         // The switch outlasts a table replaced whole (Open, loading from the datalogger).
         f.doc.channels().replaceAll({ConfigDocument::channelTitles(), QStringList(ChCol::Count)});
         QTEST(shownChannelColumns(f.grid()), "columns");
+    }
+
+    // The existing-configuration table has no title row: its row 0 is
+    // channel 0 and is shown as the first row, under column numbers.
+    void existingTableShowsChannelZero()
+    {
+        MainWindowFixture f;
+        QVERIFY(f.show());
+        TextTable &ex = f.doc.existing();
+        ex.setRowCountGrid(3);
+        for (int n = 0; n < 3; ++n) {
+            ex.setCell(ExCol::Channel, n, QString::number(n));
+            ex.setCell(ExCol::PhysId, n, QStringLiteral("NET1.PLC_Boiler.V%1").arg(n));
+        }
+        f.form1->About1->trigger();
+        play(*f.form2, "1 2 3 D4");
+        QTableView *view = existingView(*f.form1);
+        QVERIFY(view && view->isVisible());
+        QAbstractItemModel *m = view->model();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(view->rowAt(0), 0);
+        for (int n = 0; n < 3; ++n) {
+            QVERIFY(!view->isRowHidden(n));
+            QCOMPARE(m->index(n, ExCol::PhysId).data().toString(), QStringLiteral("NET1.PLC_Boiler.V%1").arg(n));
+        }
+        for (int c = 0; c < m->columnCount(); ++c)
+            QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), QString::number(c));
+        // Read only: the store's working copy.
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // It follows the table when a store rebuilds it.
+        ex.setColCount(ExCol::Count);
+        ex.replaceAll({QStringList {"0", "NET1.PLC_Pump.Pressure"}, QStringList {"1"}});
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->columnCount(), int(ExCol::Count));
+        QVERIFY(!view->isRowHidden(0));
+        QCOMPARE(view->rowAt(0), 0);
+        QCOMPARE(m->headerData(ExCol::PhysId, Qt::Horizontal).toString(), QString::number(ExCol::PhysId));
     }
 
     // Showing the box again resets the counter: the switches need the

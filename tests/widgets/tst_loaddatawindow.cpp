@@ -17,7 +17,8 @@ const QString Hard = QStringLiteral("[Hard warning, point data not valid.]");
 const QString Soft = QStringLiteral("[Soft warning, point data is valid with high or low warning.]");
 const QString Condition = QStringLiteral("[Condition warning, point data valid.]");
 
-// Channel rows with these channel numbers for the demo's main datalogger.
+// Active channel rows with these channel numbers for the demo's main
+// datalogger.
 void setRows(MainWindowFixture &f, const QStringList &numbers)
 {
     f.doc.setDatalogger(Main);
@@ -25,6 +26,8 @@ void setRows(MainWindowFixture &f, const QStringList &numbers)
     f.channels().setRowCountGrid(1);
     for (const QString &n : numbers) {
         QStringList row(ChCol::Count);
+        row[ChCol::Status] = QStringLiteral("Active");
+        row[ChCol::PhysId] = QStringLiteral("NET1.PLC_Boiler.Temperature");
         row[ChCol::ChannelNo] = n;
         f.channels().appendRow(row);
     }
@@ -55,12 +58,19 @@ void TestLoadDataWindow::fillsCellsAndColoursStatus()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    // Unconfigured channels keep the samples set here.
-    setRows(f, {"10", "11", "12", "13"});
+    // Channels the datalogger does not sample keep the samples set here.
+    setRows(f, {"10", "11", "12", "13", "14", "15", "16"});
     setSample(f, 10, 1.5, 0x0000, 7);
     setSample(f, 11, 2.5, 0x0002, 8);
     setSample(f, 12, 3.5, 0x0005, 9);
     setSample(f, 13, 4.5, 0x0070, 10);
+    // No sample to judge: an inactive row, a row without a variable, a
+    // channel that has not sampled yet (as after a master reset).
+    setSample(f, 14, 5.5, 0x0000, 11);
+    f.channels().setCell(ChCol::Status, 5, QStringLiteral("InActive"));
+    setSample(f, 15, 6.5, 0x0001, 12);
+    f.channels().setCell(ChCol::PhysId, 6, QString());
+    setSample(f, 16, 0, 0x0000, 0);
     f.grid()->setCell(ChCol::Comments, 1);
     f.form1->Button4->show();
 
@@ -69,21 +79,24 @@ void TestLoadDataWindow::fillsCellsAndColoursStatus()
     QVERIFY(f.platform.boxes.isEmpty());
     QVERIFY(f.form1->Button4->isHidden());
     QVERIFY(!f.form1->progressPanel().panelVisible());
-    QCOMPARE(f.column(ChCol::Value), (QStringList {"1.5", "2.5", "3.5", "4.5"}));
-    QCOMPARE(f.column(ChCol::IdNo), (QStringList {"7", "8", "9", "10"}));
-    const QStringList status {"[Status OK.]", Soft, Hard + Condition, ""};
+    QCOMPARE(f.column(ChCol::Value), (QStringList {"1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "0"}));
+    QCOMPARE(f.column(ChCol::IdNo), (QStringList {"7", "8", "9", "10", "11", "12", "0"}));
+    const QStringList status {"[Status OK.]", Soft, Hard + Condition, "", "[Status OK.]", Hard, "[Status OK.]"};
     QCOMPARE(f.column(ChCol::SampleStatus), status);
     QVERIFY(f.doc.saved());
 
-    // The cells as painted: the colour of the worst bit, the text as read.
+    // The cells as painted: the colour of the worst bit, grey where there is
+    // no sample to judge, the text as read.
     f.grid()->resizeColumnToContents(ChCol::SampleStatus);
     const QImage image = f.grid()->viewport()->grab().toImage();
+    const QColor idle = StatusColourDelegate::background(StatusSeverity::Idle);
+    QVERIFY(idle.isValid() && idle.red() == idle.green() && idle.green() == idle.blue());
     const QColor colours[] = {StatusColourDelegate::background(StatusSeverity::Ok),
                               StatusColourDelegate::background(StatusSeverity::Warning),
-                              StatusColourDelegate::background(StatusSeverity::Hard), QColor()};
+                              StatusColourDelegate::background(StatusSeverity::Hard), QColor(), idle, idle, idle};
     const QColor plain = image.pixelColor(f.grid()->visualRect(f.grid()->model()->index(4, ChCol::Comments)).topLeft()
                                           + QPoint(4, 3));
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = 1; r <= 7; ++r) {
         const QModelIndex index = f.grid()->model()->index(r, ChCol::SampleStatus);
         QCOMPARE(index.data().toString(), status[r - 1]);
         const QColor painted = image.pixelColor(f.grid()->visualRect(index).topLeft() + QPoint(4, 3));

@@ -149,6 +149,10 @@ void TestMainWindow::dialogsDisableMainWindowUntilClosed()
         QVERIFY2(c.dialog->isVisible(), qPrintable(c.action->objectName()));
         QVERIFY(!f.form1->isEnabled());
         QVERIFY(c.dialog->isEnabled());
+        // A window of its own that the window manager keeps above the main window.
+        QVERIFY(!c.dialog->parentWidget());
+        QVERIFY(c.dialog->windowHandle());
+        QCOMPARE(c.dialog->windowHandle()->transientParent(), f.form1->windowHandle());
         c.dialog->close();
         QVERIFY(f.form1->isEnabled());
     }
@@ -615,6 +619,30 @@ void TestMainWindow::listPickerChoosesFilter()
     f.clickButton(w.Button3);
     QVERIFY(!w.listPickerOpen());
     QCOMPARE(f.column(ChCol::Filter), (QStringList {"", "Fast", "", "", ""}));
+
+    // A double click on an entry chooses it; one on the empty part below the
+    // entries chooses nothing, and both close the list.
+    f.clickCell(ChCol::Filter, 4);
+    f.clickButton(w.Button2);
+    QListWidget *list = w.ListBox1;
+    // As the window system delivers one: a press and release, then the
+    // second press as the double click.
+    auto doubleClick = [list](QPoint at) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(list->visualItemRect(list->item(0)).center());
+    QVERIFY(!w.listPickerOpen());
+    QCOMPARE(f.column(ChCol::Filter), (QStringList {"", "Fast", "", "Default filter", ""}));
+    f.clickCell(ChCol::Filter, 5);
+    f.clickButton(w.Button2);
+    const QPoint below(list->viewport()->width() / 2, list->visualItemRect(list->item(list->count() - 1)).bottom() + 20);
+    QVERIFY(!list->itemAt(below));
+    doubleClick(below);
+    QVERIFY(!w.listPickerOpen());
+    QVERIFY(w.Panel4->isHidden());
+    QCOMPARE(f.column(ChCol::Filter), (QStringList {"", "Fast", "", "Default filter", ""}));
+    QCOMPARE(f.channels().dataRowCount(), 5);
 }
 
 void TestMainWindow::clickBelowListPickerReturnsToAnchor()

@@ -1,7 +1,9 @@
 #include "platform/QtPlatformServices.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,6 +98,44 @@ private slots:
         // Outside a sleep nothing is filtered.
         clickThroughWindow(other);
         QCOMPARE(otherClicked.count(), 1);
+    }
+
+    // A box belongs to the window the user works in: a dialog over the
+    // disabled main window gets its box, and comes back on top when the box
+    // closes; with no such window the boxes belong to the main window.
+    void boxesBelongToTheActiveWindow()
+    {
+        QWidget main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QDialog dialog;
+        QtPlatformServices platform;
+        platform.setDialogParent(&main);
+
+        QList<QWidget *> parents;
+        auto answerNextBox = [&parents] {
+            QTimer::singleShot(0, [&parents] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                parents << (box ? box->parentWidget() : nullptr);
+                if (box)
+                    box->done(QMessageBox::Ok);
+            });
+        };
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        main.setEnabled(false);
+        answerNextBox();
+        platform.error(QStringLiteral("Select Datalogger - Selection is not a valid datalogger - type error."));
+
+        dialog.hide();
+        main.setEnabled(true);
+        QApplication::setActiveWindow(&main);
+        answerNextBox();
+        platform.error(QStringLiteral("Load data from datalogger - No controller seleceted!"));
+
+        QCOMPARE(parents, (QList<QWidget *> {&dialog, &main}));
     }
 };
 

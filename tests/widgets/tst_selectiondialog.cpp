@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace hx;
@@ -26,6 +27,7 @@ QString title(const QString &datalogger)
 } // namespace
 
 Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(QList<hx::Answer>)
 
 class TestSelectionDialog : public QObject {
     Q_OBJECT
@@ -36,6 +38,9 @@ private slots:
     void okOnUploadPanel_data();
     void okOnUploadPanel();
     void uploadPanelHasNoOtherWayOut();
+    void uploadAsksSaveQuestion_data();
+    void uploadAsksSaveQuestion();
+    void uploadErrorClosesDialogFirst();
     void loadModeWithoutDatalogger();
     void loadModeLoadsSelectedDatalogger();
     void browserPicks();
@@ -101,18 +106,24 @@ void TestSelectionDialog::okOnSelectionPanel_data()
     QTest::addColumn<QString>("datalogger");
     QTest::addColumn<int>("capacity");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("openAtBox"); // the dialog is still open when its box shows
 
     const QString none = QStringLiteral("NONE");
     QTest::newRow("not a datalogger: type error, start over")
         << "NET1.PLC_Boiler" << Nothing << true << none << 0
-        << QStringList {"Select Datalogger - Selection is not a valid datalogger - type error."};
-    QTest::newRow("NONE closes") << none << Nothing << false << none << 0 << QStringList {};
-    QTest::newRow("no configurations: selected at once") << Aux << EmptyAux << false << Aux << 8 << QStringList {};
-    QTest::newRow("configurations found: upload panel") << Main << Nothing << true << none << 100 << QStringList {};
+        << QStringList {"Select Datalogger - Selection is not a valid datalogger - type error."} << true;
+    QTest::newRow("NONE closes") << none << Nothing << false << none << 0 << QStringList {} << false;
+    QTest::newRow("no configurations: selected at once")
+        << Aux << EmptyAux << false << Aux << 8 << QStringList {} << false;
+    QTest::newRow("configurations found: upload panel")
+        << Main << Nothing << true << none << 100 << QStringList {} << false;
+    // Closed before the message; the capacity stays that of the datalogger
+    // still selected.
     QTest::newRow("device error closes")
-        << Main << FailSearch << false << none << 100
+        << Main << FailSearch << false << none << 0
         << QStringList {"Select Datalogger - Error - NET1.HRV_Main.Channel_0.CollectConfig.CollectVariable.PhysId"
-                        " - Bus timeout"};
+                        " - Bus timeout"}
+        << false;
 }
 
 void TestSelectionDialog::okOnSelectionPanel()
@@ -128,10 +139,12 @@ void TestSelectionDialog::okOnSelectionPanel()
         f.network.failPath(Main + ".Channel_0.CollectConfig.CollectVariable.PhysId", QStringLiteral("Bus timeout"),
                            QStringLiteral("Value"));
     const QString titleBefore = f.form1->windowTitle();
+    TForm4 &d = *f.form4;
+    QList<bool> openAtBoxes;
+    f.platform.onBox = [&](const ScriptedPlatformServices::Box &) { openAtBoxes << d.isVisible(); };
     openSelection(f);
     typeAndOk(f, edit1);
 
-    TForm4 &d = *f.form4;
     QCOMPARE(d.isVisible(), stillOpen);
     QCOMPARE(f.form1->isEnabled(), !stillOpen);
     QCOMPARE(f.doc.datalogger(), datalogger);
@@ -139,6 +152,8 @@ void TestSelectionDialog::okOnSelectionPanel()
     QTEST(f.platform.texts("error"), "boxes");
     QCOMPARE(f.platform.boxes.size(), f.platform.texts("error").size());
     QCOMPARE(f.form1->windowTitle(), datalogger == Aux ? title(Aux) : titleBefore);
+    QFETCH(bool, openAtBox);
+    QCOMPARE(openAtBoxes, QList<bool>(f.platform.boxes.size(), openAtBox));
 
     if (QByteArray(QTest::currentDataTag()).startsWith("not a datalogger")) {
         // The show step again: the selection panel with the selected datalogger.
@@ -231,10 +246,115 @@ void TestSelectionDialog::uploadPanelHasNoOtherWayOut()
         QCOMPARE(d.Edit1->text(), Main);
         QCOMPARE(d.size(), QSize(450, 150));
         QCOMPARE(f.doc.datalogger(), Main);
+        QCOMPARE(f.doc.capacity(), 100); // not the 8 channels of the datalogger left
         // On the selection panel Escape is Cancel.
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
+        QCOMPARE(f.doc.capacity(), 100);
     }
+    QVERIFY(f.platform.boxes.isEmpty());
+}
+
+void TestSelectionDialog::uploadAsksSaveQuestion_data()
+{
+    QTest::addColumn<bool>("loadMode");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("Cancel: nothing changes") << false << 2 << QList<Answer> {Answer::Cancel} << true << false;
+    QTest::newRow("No: loads") << false << 2 << QList<Answer> {Answer::No} << true << true;
+    QTest::newRow("Yes: saves, then loads") << false << 2 << QList<Answer> {Answer::Yes} << true << true;
+    QTest::newRow("load mode, Cancel") << true << 1 << QList<Answer> {Answer::Cancel} << true << false;
+    QTest::newRow("load mode, No") << true << 1 << QList<Answer> {Answer::No} << true << true;
+    QTest::newRow("Upload NONE replaces nothing: no question") << false << 4 << QList<Answer> {} << false << false;
+}
+
+// A load replaces the channel table: unsaved changes are offered for saving
+// first, as before New and Open.
+void TestSelectionDialog::uploadAsksSaveQuestion()
+{
+    QFETCH(bool, loadMode);
+    QFETCH(int, radio);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, loaded);
+    MainWindowFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.configuration"));
+    f.doc.setFileName(path);
+    f.fillPhysIds(2);
+    f.doc.markChanged();
+    if (loadMode) {
+        f.doc.setDatalogger(Main);
+        f.doc.setCapacity(100);
+        f.form1->Loadconfigurationsfromdatalogger1->trigger();
+    } else {
+        openSelection(f);
+        typeAndOk(f, Main);
+    }
+    const QString dataloggerBefore = f.doc.datalogger();
+    const int capacityBefore = loadMode ? 100 : 0;
+    TForm4 &d = *f.form4;
+    QVERIFY(d.Panel1->isVisible());
+    for (Answer a : answers)
+        f.platform.answers.enqueue(a);
+    QRadioButton *radios[] = {d.RadioButton1, d.RadioButton2, d.RadioButton3, d.RadioButton4};
+    radios[radio - 1]->setChecked(true);
+    QTest::mouseClick(d.Button3, Qt::LeftButton);
+
+    QCOMPARE(f.platform.texts("warningYesNoCancel"),
+             asked ? QStringList {"The config-file has changed, do you want to save the changes?"} : QStringList {});
+    QCOMPARE(f.platform.boxes.size(), asked ? 1 : 0);
+    QVERIFY(!d.isVisible());
+    QVERIFY(f.form1->isEnabled());
+    const bool cancelled = answers == QList<Answer> {Answer::Cancel};
+    QCOMPARE(f.doc.datalogger(), cancelled ? dataloggerBefore : Main);
+    QCOMPARE(f.doc.capacity(), cancelled ? capacityBefore : 100);
+    if (loaded) {
+        QVERIFY(f.column(ChCol::PhysId).contains(QStringLiteral("NET1.PLC_Boiler.Temperature")));
+        QCOMPARE(f.doc.fileName(), QStringLiteral("Untitled"));
+    } else {
+        QCOMPARE(f.column(ChCol::PhysId), (QStringList {"r1", "r2"}));
+        QCOMPARE(f.doc.fileName(), path);
+    }
+    QVERIFY(!f.doc.saved());
+    // Yes wrote the table as it was before the load.
+    const bool saved = answers == QList<Answer> {Answer::Yes};
+    QCOMPARE(QFileInfo::exists(path), saved);
+    if (saved) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("r1") && text.contains("r2"));
+        QVERIFY(!text.contains("NET1.PLC_Boiler.Temperature"));
+    }
+}
+
+// A failing load closes the dialog, then reports; the rows read stay.
+void TestSelectionDialog::uploadErrorClosesDialogFirst()
+{
+    MainWindowFixture f;
+    TForm4 &d = *f.form4;
+    f.network.failPath(Main + ".Channel_2.CollectConfig", QStringLiteral("Bus timeout"), QStringLiteral("DoRead"));
+    QList<bool> openAtBoxes;
+    f.platform.onBox = [&](const ScriptedPlatformServices::Box &) {
+        openAtBoxes << d.isVisible();
+        QVERIFY(f.form1->isEnabled());
+    };
+    openSelection(f);
+    typeAndOk(f, Main);
+    d.RadioButton2->setChecked(true);
+    QTest::mouseClick(d.Button3, Qt::LeftButton);
+
+    QCOMPARE(f.platform.texts("error"),
+             QStringList {"Select Datalogger - Error on Upload - NET1.HRV_Main.Channel_2.CollectConfig - Bus timeout"});
+    QCOMPARE(openAtBoxes, QList<bool> {false});
+    QVERIFY(!d.isVisible() && d.Panel4->isHidden());
+    QCOMPARE(f.doc.datalogger(), Main);
+    QCOMPARE(f.doc.capacity(), 100);
+    QCOMPARE(f.column(ChCol::ChannelNo), (QStringList {"0", "1"}));
+    QVERIFY(!f.doc.saved());
 }
 
 void TestSelectionDialog::loadModeWithoutDatalogger()
