@@ -52,12 +52,15 @@ public:
     void setValue(const QVariant &value);
     // deviceText(value()): the value as the program shows it.
     QString valueText() { return deviceText(value()); }
+    // cellText(value()): the value as a cell shows it.
+    QString valueCell() { return cellText(value()); }
 
     void doRead();
     void doWrite();
     QVariant inValue();
     void setInValue(const QVariant &value);
     QString inValueText() { return deviceText(inValue()); }
+    QString inValueCell() { return cellText(inValue()); }
 
     QString errorString();
     int objectType();

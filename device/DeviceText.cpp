@@ -1,5 +1,7 @@
 #include "device/DeviceText.h"
 
+#include "document/NumberText.h"
+
 #include <QLocale>
 #include <QMetaType>
 #include <cmath>
@@ -46,7 +48,26 @@ QString deviceText(const QVariant &value)
     }
 }
 
+QString cellText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Float:
+        return NumberText::fromFloat(value.toFloat());
+    case QMetaType::Double:
+        return NumberText::fromReal(value.toDouble());
+    default:
+        return deviceText(value);
+    }
+}
+
 namespace {
+
+QLocale deviceLocale()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+}
 
 bool parseBool(const QString &text, bool *ok)
 {
@@ -60,7 +81,7 @@ bool parseBool(const QString &text, bool *ok)
         return false;
     }
     bool numOk = false;
-    const double d = t.toDouble(&numOk);
+    const double d = deviceLocale().toDouble(t, &numOk);
     *ok = numOk;
     return numOk && d != 0;
 }
@@ -98,20 +119,14 @@ bool parseNumber(const QVariant &v, double *out, bool *isInteger, qint64 *intOut
         if (t.isEmpty())
             return false;
         bool ok = false;
-        const qint64 i = t.toLongLong(&ok);
+        const qint64 i = deviceLocale().toLongLong(t, &ok);
         if (ok) {
             *isInteger = true;
             *intOut = i;
             *out = double(i);
             return true;
         }
-        // Like an automation server: the user's decimal separator first
-        // (no thousands separators), then the C form.
-        QLocale user;
-        user.setNumberOptions(QLocale::RejectGroupSeparator);
-        double d = user.toDouble(t, &ok);
-        if (!ok)
-            d = QLocale::c().toDouble(t, &ok);
+        const double d = deviceLocale().toDouble(t, &ok);
         if (!ok || !std::isfinite(d))
             return false;
         *isInteger = false;

@@ -1,6 +1,7 @@
 #include "dialogs/Unit5.h"
 
 #include "app/Unit1.h"
+#include "document/NumberText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ const QColor kFreeColour(0xd6, 0xea, 0xc6);
 
 QString percent(double part, double whole)
 {
-    return QString::number(whole > 0 ? 100.0 * part / whole : 0.0, 'f', 1) + QStringLiteral(" %");
+    return NumberText::fixed(whole > 0 ? 100.0 * part / whole : 0.0, 1) + QStringLiteral(" %");
 }
 
 } // namespace
@@ -96,7 +97,7 @@ QString RateChart::legendText(const MemoryReport::Share &share, double totalPerH
 {
     const QString name = share.filter.isEmpty() ? QStringLiteral("(no filter)") : share.filter;
     const double rate = share.samplesPerHour;
-    const QString perHour = QString::number(rate, 'f', rate >= 100 ? 0 : 2);
+    const QString perHour = NumberText::fixed(rate, rate >= 100 ? 0 : 2);
     return QStringLiteral("%1: %2 (%3 channel%4, %5 samples/h)")
         .arg(name, percent(rate, totalPerHour))
         .arg(share.channels)

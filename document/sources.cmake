@@ -2,5 +2,6 @@ list(APPEND HX_CORE_SOURCES
   document/TextTable.h document/TextTable.cpp
   document/ConfigDocument.h document/ConfigDocument.cpp
   document/Cp1252.h document/Cp1252.cpp
+  document/NumberText.h document/NumberText.cpp
   document/ConfigFile.h document/ConfigFile.cpp
 )

@@ -2,10 +2,10 @@
 
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
+#include "document/NumberText.h"
 #include "editing/TableRows.h"
 #include "platform/PlatformServices.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <optional>
 
@@ -67,18 +67,11 @@ void doubleClick(ConfigDocument &doc)
     t.setCell(ChCol::Status, p.y(), t.cell(ChCol::Status, p.y()) == DocText::Active ? DocText::InActive : DocText::Active);
 }
 
-static QString asciiLower(const QString &s)
-{
-    QString out = s;
-    for (QChar &ch : out)
-        if (ch.unicode() >= 'A' && ch.unicode() <= 'Z')
-            ch = QChar(ch.unicode() + ('a' - 'A'));
-    return out;
-}
-
+// Letter case is ignored for every letter ("ö" and "Ö" are one), not only
+// for A to Z.
 int compareText(const QString &a, const QString &b)
 {
-    return asciiLower(a).compare(asciiLower(b));
+    return a.compare(b, Qt::CaseInsensitive);
 }
 
 int compareNet(const QString &a, const QString &b)
@@ -88,20 +81,10 @@ int compareNet(const QString &a, const QString &b)
     return compareText(a, b);
 }
 
-static std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const QString t = text.trimmed();
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 int compareNumber(const QString &a, const QString &b)
 {
-    const auto x = number(a);
-    const auto y = number(b);
+    const auto x = NumberText::toReal(a);
+    const auto y = NumberText::toReal(b);
     if (x && y)
         return *x > *y ? -1 : (*x < *y ? 1 : 0);
     if (x != std::nullopt || y != std::nullopt)

@@ -51,8 +51,8 @@ QString normalisedStatus(const QString &status);
 void doubleClick(ConfigDocument &doc);
 
 // Header sort of column col with its sort flag, then the flag toggles.
-// Columns 0, 1, 3, 4, 7 by text ignoring ASCII case (ascending first); 2
-// ("Net") shorter first, then by text; 5, 6, 8, 9 by number, largest first.
+// Columns 0, 1, 3, 4, 7 by text ignoring letter case (ascending first); 2
+// ("Net") shorter first, then by text; 5, 6, 8, 9 by number (NumberText), largest first.
 // Rows that compare equal keep their order; cells that are no number sort
 // below every number. The document counts as changed.
 void sortByColumn(ConfigDocument &doc, int col);

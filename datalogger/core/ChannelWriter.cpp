@@ -4,6 +4,7 @@
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/CancelableWait.h"
 #include "document/ConfigDocument.h"
+#include "document/NumberText.h"
 
 #include <QStringList>
 
@@ -39,7 +40,34 @@ int elementValue(const QString &element, const QString &net)
     return v;
 }
 
+double realField(const QString &text, const char *field)
+{
+    if (const auto v = NumberText::toReal(text))
+        return *v;
+    throw StoreError(QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(field), text));
+}
+
+int integerField(const QString &text, const char *field)
+{
+    if (const auto v = NumberText::toInteger(text))
+        return *v;
+    throw StoreError(QStringLiteral("%1 \"%2\" is not an integer.").arg(QLatin1String(field), text));
+}
+
 } // namespace
+
+ChannelNumbers channelNumbers(const ChannelSettings &s)
+{
+    ChannelNumbers n;
+    n.sampleTime = realField(s.sampleTime, "Sample Time");
+    n.tolerance = realField(s.tolerance, "Deviation Tolerance");
+    n.heartbeatSecs = integerField(s.heartbeatSecs, "HB Secs");
+    n.thresholdMin = realField(s.thresholdMin, "TH min");
+    n.thresholdMax = realField(s.thresholdMax, "TH max");
+    n.conditionMin = realField(s.conditionMin, "Con min");
+    n.conditionMax = realField(s.conditionMax, "Con max");
+    return n;
+}
 
 void extractRow(const ConfigDocument &doc, int r, ChannelSettings &s)
 {
@@ -162,7 +190,7 @@ void ChannelWriter::writeValue(const QString &p, const QVariant &value)
     m_write.setValue(value);
 }
 
-void ChannelWriter::writePair(const QString &p, const QString &first, const QString &second)
+void ChannelWriter::writePair(const QString &p, double first, double second)
 {
     m_write.setPhysId(p);
     m_write.setSubPhysId(QStringLiteral("[0]"));
@@ -195,21 +223,22 @@ void ChannelWriter::waitUntilTrue(const QString &p)
 
 void ChannelWriter::writeChannel(const QString &channel, const ChannelSettings &s)
 {
-    // Refuse a net that has no place in a node address before the channel
-    // is touched.
+    // Refuse a number or a net that the device cannot take before the
+    // channel is touched.
+    const ChannelNumbers n = channelNumbers(s);
     const bool condition = s.conditionEnable == kTrue;
     if (condition)
         checkNetText(s.conditionNet);
     checkNetText(s.net);
 
     writeValue(path(channel, ".ChConfig.Functions"), 0);
-    writeValue(path(channel, ".CollectConfig.SamplePreset"), s.sampleTime);
-    writeValue(path(channel, ".CollectConfig.CompressTolerance"), s.tolerance);
+    writeValue(path(channel, ".CollectConfig.SamplePreset"), n.sampleTime);
+    writeValue(path(channel, ".CollectConfig.CompressTolerance"), n.tolerance);
     writeValue(path(channel, ".CollectConfig.ThresholdFunction"), s.thresholdCode);
-    writePair(path(channel, ".CollectConfig.ThresholdValues"), s.thresholdMin, s.thresholdMax);
+    writePair(path(channel, ".CollectConfig.ThresholdValues"), n.thresholdMin, n.thresholdMax);
     writeValue(path(channel, ".CollectConfig.ConditionFunction"), s.conditionCode);
-    writePair(path(channel, ".CollectConfig.ConditionValues"), s.conditionMin, s.conditionMax);
-    writeValue(path(channel, ".CollectConfig.HeartBeatTime"), s.heartbeatSecs);
+    writePair(path(channel, ".CollectConfig.ConditionValues"), n.conditionMin, n.conditionMax);
+    writeValue(path(channel, ".CollectConfig.HeartBeatTime"), n.heartbeatSecs);
     writeEnableBits(channel, s);
     if (condition)
         writeVariableReference(path(channel, ".CollectConfig.Condition"), s.conditionPhysId,
@@ -223,7 +252,9 @@ void ChannelWriter::writeChannel(const QString &channel, const ChannelSettings &
 void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &channel, const ChannelSettings &s)
 {
     auto differs = [&](int col, const QString &value) { return ex.cell(col, m) != value; };
-    auto differsCode = [&](int col, int code) { return differs(col, QString::number(code)); };
+    auto differsNumber = [&](int col, const QString &value) { return !NumberText::sameValue(ex.cell(col, m), value); };
+    auto differsCode = [&](int col, int code) { return differsNumber(col, QString::number(code)); };
+    const ChannelNumbers n = channelNumbers(s);
 
     // A condition without a variable (the function "Disabled" and no
     // "Con physID") has no reference to write.
@@ -232,23 +263,23 @@ void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &cha
     if (condition)
         checkNetText(s.conditionNet);
 
-    if (differs(2, s.sampleTime))
-        writeValue(path(channel, ".CollectConfig.SamplePreset"), s.sampleTime);
-    if (differs(3, s.tolerance))
-        writeValue(path(channel, ".CollectConfig.CompressTolerance"), s.tolerance);
+    if (differsNumber(2, s.sampleTime))
+        writeValue(path(channel, ".CollectConfig.SamplePreset"), n.sampleTime);
+    if (differsNumber(3, s.tolerance))
+        writeValue(path(channel, ".CollectConfig.CompressTolerance"), n.tolerance);
     if (differsCode(4, s.thresholdCode))
         writeValue(path(channel, ".CollectConfig.ThresholdFunction"), s.thresholdCode);
-    if (differs(5, s.thresholdMin) || differs(6, s.thresholdMax))
-        writePair(path(channel, ".CollectConfig.ThresholdValues"), s.thresholdMin, s.thresholdMax);
+    if (differsNumber(5, s.thresholdMin) || differsNumber(6, s.thresholdMax))
+        writePair(path(channel, ".CollectConfig.ThresholdValues"), n.thresholdMin, n.thresholdMax);
     if (condition)
         writeVariableReference(path(channel, ".CollectConfig.Condition"), s.conditionPhysId,
                                nodeAddress(s.conditionPhysId, s.conditionNet));
     if (differsCode(8, s.conditionCode))
         writeValue(path(channel, ".CollectConfig.ConditionFunction"), s.conditionCode);
-    if (differs(9, s.conditionMin) || differs(10, s.conditionMax))
-        writePair(path(channel, ".CollectConfig.ConditionValues"), s.conditionMin, s.conditionMax);
-    if (differs(11, s.heartbeatSecs))
-        writeValue(path(channel, ".CollectConfig.HeartBeatTime"), s.heartbeatSecs);
+    if (differsNumber(9, s.conditionMin) || differsNumber(10, s.conditionMax))
+        writePair(path(channel, ".CollectConfig.ConditionValues"), n.conditionMin, n.conditionMax);
+    if (differsNumber(11, s.heartbeatSecs))
+        writeValue(path(channel, ".CollectConfig.HeartBeatTime"), n.heartbeatSecs);
     if (differs(12, s.thresholdEnable) || differs(13, s.conditionEnable) || differs(14, s.heartbeatEnable))
         writeEnableBits(channel, s);
     if (differsCode(15, s.functionCode))

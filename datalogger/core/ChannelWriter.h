@@ -25,8 +25,9 @@ private:
     QByteArray m_what;
 };
 
-// One channel-table row and its filter, as the channel writers send them.
-// Texts go to the device as the cells hold them.
+// One channel-table row and its filter, as the cells hold them. The writers
+// send the numbers among them as numbers (NumberText reads the cells), never
+// as cell texts, so the device gets the same value in every locale.
 struct ChannelSettings {
     QString physId;
     int functionCode = 0; // 0 inactive, 1 "Standard", 2 and 3 the optimising modes
@@ -66,6 +67,19 @@ QString nodeAddressText(const QString &net, const QString &nodeNumber);
 // Throws the same StoreError as nodeAddressText for a net it would refuse.
 void checkNetText(const QString &net);
 
+// The numbers of the settings, as the device receives them. Throws
+// StoreError naming the field when a cell holds no number.
+struct ChannelNumbers {
+    double sampleTime = 0;
+    double tolerance = 0;
+    int heartbeatSecs = 0;
+    double thresholdMin = 0;
+    double thresholdMax = 0;
+    double conditionMin = 0;
+    double conditionMax = 0;
+};
+ChannelNumbers channelNumbers(const ChannelSettings &settings);
+
 // The writes of one store run on one datalogger: the read instance answers
 // the questions about variables, the write instance writes. Nothing is
 // caught here: a DeviceError or a StoreError ends the row in the driver.
@@ -85,14 +99,15 @@ public:
     // last and waited for (".ChError.His[4]").
     void writeChannel(const QString &channel, const ChannelSettings &s);
     // Writes only the members in which row existingRow of the
-    // existing-configuration table differs from s, then waits until the
+    // existing-configuration table differs from s (numbers compared as
+    // numbers, so "0,5" read back equals "0.5" typed), then waits until the
     // datalogger has taken the change (".ChIntBuffer" reaches 10).
     void updateChannel(const TextTable &existing, int existingRow, const QString &channel, const ChannelSettings &s);
 
 private:
     QString path(const QString &channel, const char *member) const;
     void writeValue(const QString &path, const QVariant &value);
-    void writePair(const QString &path, const QString &first, const QString &second);
+    void writePair(const QString &path, double first, double second);
     void writeEnableBits(const QString &channel, const ChannelSettings &s);
     void waitUntilTrue(const QString &path);
 

@@ -42,7 +42,7 @@ void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, D
         int col = ExCol::PhysId;
         for (const char *member : collectMembers) {
             read.setSubPhysId(QLatin1String(member));
-            row[col++] = read.inValueText();
+            row[col++] = read.inValueCell();
         }
         row[ExCol::Net] = readNetText(read, QStringLiteral(".CollectVariable.Node.NodeAddr["));
         row[ExCol::ConditionNet] = readNetText(read, QStringLiteral(".Condition.Node.NodeAddr["));
@@ -52,7 +52,7 @@ void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, D
         col = ExCol::ThresholdEnable;
         for (const char *member : chConfigMembers) {
             read.setSubPhysId(QLatin1String(member));
-            row[col++] = read.inValueText();
+            row[col++] = read.inValueCell();
         }
         read.setSubPhysId(QString());
         ex.setRowCells(n, row);

@@ -123,13 +123,13 @@ bool loadData(DataloggerEnv &env)
                 break;
             const QString channel = channelPath(datalogger, n);
             server->setPhysId(channel + QStringLiteral(".SampleTimer"));
-            channels.setCell(ChCol::Timer, r, server->valueText());
+            channels.setCell(ChCol::Timer, r, server->valueCell());
             server->setPhysId(channel + QStringLiteral(".LastValue.Std"));
             server->doRead();
             server->setSubPhysId(QStringLiteral(".IdNo"));
-            channels.setCell(ChCol::IdNo, r, server->inValueText());
+            channels.setCell(ChCol::IdNo, r, server->inValueCell());
             server->setSubPhysId(QStringLiteral(".Value"));
-            channels.setCell(ChCol::Value, r, server->inValueText());
+            channels.setCell(ChCol::Value, r, server->inValueCell());
             server->setSubPhysId(QStringLiteral(".Status"));
             const qint64 status = server->inValue().toLongLong();
             server->setSubPhysId(QString());

@@ -1,7 +1,8 @@
 #include "datalogger/core/MemoryStatus.h"
 
+#include "document/NumberText.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace hx {
 namespace MemoryStatus {
@@ -10,23 +11,22 @@ namespace {
 
 QString hours(double h)
 {
-    return QString::number(h, 'f', 2) + MemoryText::Hours;
+    return NumberText::fixed(h, 2) + MemoryText::Hours;
 }
 
 // The Sample Time of a filter in seconds; on failure *error says why.
 double sampleSeconds(const QString &text, QString *error)
 {
-    bool ok = false;
-    const double t = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(t)) {
+    const auto seconds = NumberText::toReal(text);
+    if (!seconds) {
         *error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
         return 0;
     }
-    if (t <= 0) {
+    if (*seconds <= 0) {
         *error = QStringLiteral("'%1' is not a valid sample time: it must be more than 0").arg(text);
         return 0;
     }
-    return t;
+    return *seconds;
 }
 
 } // namespace

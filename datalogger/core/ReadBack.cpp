@@ -1,6 +1,7 @@
 #include "datalogger/core/ReadBack.h"
 
 #include "datalogger/Codes.h"
+#include "document/NumberText.h"
 
 #include <functional>
 
@@ -13,7 +14,7 @@ using Qualifies = std::function<bool(DeviceObjectServer &, const QString &channe
 QString readMember(DeviceObjectServer &server, const QString &member)
 {
     server.setSubPhysId(member);
-    return server.inValueText();
+    return server.inValueCell();
 }
 
 bool isActiveFunction(const QString &code)
@@ -34,13 +35,26 @@ QString newFilterName(const TextTable &filters, int lastRow)
     }
 }
 
-// The first row before `row` with the same settings, or 0.
+bool isNumberColumn(int c)
+{
+    switch (c) {
+    case FiCol::SampleTime: case FiCol::Tolerance: case FiCol::HbSecs:
+    case FiCol::ThMin: case FiCol::ThMax: case FiCol::ConMin: case FiCol::ConMax:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The first row before `row` with the same settings, or 0. Numbers are
+// compared as numbers: a filter typed as "0.5" is the one read as "0,5".
 int equalFilterRow(const TextTable &filters, int row)
 {
     for (int r = 1; r < row; ++r) {
         bool equal = true;
         for (int c = FiCol::SampleTime; c <= FiCol::ConNet && equal; ++c)
-            equal = filters.cellRef(c, r) == filters.cellRef(c, row);
+            equal = isNumberColumn(c) ? NumberText::sameValue(filters.cellRef(c, r), filters.cellRef(c, row))
+                                      : filters.cellRef(c, r) == filters.cellRef(c, row);
         if (equal)
             return r;
     }

@@ -3,20 +3,12 @@
 #include "datalogger/Codes.h"
 #include "datalogger/DataloggerEnv.h"
 #include "document/ConfigDocument.h"
+#include "document/NumberText.h"
 
-#include <QLocale>
-#include <cmath>
 
 namespace hx {
 
 namespace {
-
-QLocale numberLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    return locale;
-}
 
 bool isSampleMode(const QString &t)
 {
@@ -166,23 +158,18 @@ ValidationIssue checkChannelRow(const ConfigDocument &doc, int j, bool withCapac
 
 bool isRealText(const QString &text, double *value)
 {
-    bool ok = false;
-    const double v = numberLocale().toDouble(text, &ok);
-    // Infinity and NaN are no values a channel can sample with.
-    if (!ok || !std::isfinite(v))
-        return false;
-    if (value)
-        *value = v;
-    return true;
+    const auto v = NumberText::toReal(text);
+    if (v && value)
+        *value = *v;
+    return v.has_value();
 }
 
 bool isIntegerText(const QString &text, int *value)
 {
-    bool ok = false;
-    const int v = numberLocale().toInt(text, &ok);
-    if (ok && value)
-        *value = v;
-    return ok;
+    const auto v = NumberText::toInteger(text);
+    if (v && value)
+        *value = *v;
+    return v.has_value();
 }
 
 bool isNetText(const QString &text)

@@ -48,7 +48,7 @@ ValidationIssue checkConfigurationOnly(DataloggerEnv &env);
 inline const QString kCheckConfigurationCaption = QStringLiteral("Check configuration");
 inline const QString kConfigurationValidText = QStringLiteral("The configuration is valid.");
 
-// Number rules of the tables, in the user's locale.
+// Number rules of the tables: a cell number as NumberText reads it.
 bool isRealText(const QString &text, double *value = nullptr);
 bool isIntegerText(const QString &text, int *value = nullptr);
 // Every character that is not a space is a decimal digit.

@@ -273,6 +273,10 @@ void TestChannelEditing::sort_data()
     QTest::newRow("physID ignores letter case")
         << int(ChCol::PhysId) << QStringList {"b", "C", "a", "B"} << QStringList {"a", "b", "B", "C"}
         << QStringList {"C", "b", "B", "a"};
+    QTest::newRow("physID ignores the case of letters beyond A to Z")
+        << int(ChCol::PhysId) << QStringList {QString::fromUtf8("öl"), "Z", QString::fromUtf8("Öl"), "a"}
+        << QStringList {"a", "Z", QString::fromUtf8("öl"), QString::fromUtf8("Öl")}
+        << QStringList {QString::fromUtf8("öl"), QString::fromUtf8("Öl"), "Z", "a"};
 }
 
 void TestChannelEditing::sort()

@@ -128,21 +128,25 @@ private slots:
         QCOMPARE(deviceText(v), readBack);
     }
 
-    // A text from a cell converts with the user's decimal separator, as the
-    // program's own checks read it; the C form is accepted too.
-    void textToRealInUserLocale()
+    // A text written to the device is read in the device's own form,
+    // whatever the user's locale: a point, no group separators. Cells are
+    // turned into numbers before they are sent.
+    void textToRealInDeviceForm()
     {
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         auto s = server();
         s->setPhysId(n.real);
-        s->setValue(QStringLiteral("0,5"));
-        const QString comma = deviceText(s->value());
         s->setValue(QStringLiteral("1.5"));
-        const QString point = deviceText(s->value());
-        QLocale::setDefault(before);
-        QCOMPARE(comma, QStringLiteral("0.5"));
-        QCOMPARE(point, QStringLiteral("1.5"));
+        QCOMPARE(deviceText(s->value()), QStringLiteral("1.5"));
+        for (const char *text : {"0,5", "1,500"}) {
+            s->setEnableExceptions(false);
+            s->setValue(QString::fromLatin1(text));
+            QVERIFY2(!s->errorString().isEmpty(), text);
+            s->setEnableExceptions(true);
+            QCOMPARE(deviceText(s->value()), QStringLiteral("1.5"));
+        }
     }
 
     // A failing call: exceptions carry PhysId and ErrorString; without them
@@ -400,7 +404,7 @@ struct SimBackend : ContractBackend {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString fixture = QFINDTESTDATA("fixtures/sim-network.json");
+    const QString fixture = QStringLiteral(HX_TEST_FIXTURES "/sim-network.json");
     BackendFactory simulated = [fixture] {
         auto b = std::make_unique<SimBackend>();
         QString error;

@@ -3,6 +3,7 @@
 
 #include "datalogger/core/LoadData.h"
 #include "tst_readback_fixture.h"
+#include "user_numbers.h"
 
 using namespace hx;
 using namespace hx::test;
@@ -124,7 +125,7 @@ private slots:
         QVERIFY(loadData(*plant.env));
 
         const TextTable &t = plant.doc.channels();
-        QCOMPARE(readCells(t, 1), (QStringList {"0", "4.5", Hard + Soft, "17"}));
+        QCOMPARE(readCells(t, 1), test::userNumbers({"0", "4.5", Hard + Soft, "17"}));
         QCOMPARE(readCells(t, 2), (QStringList {"0", "1", "[Status OK.]", "2"}));
         QCOMPARE(readCells(t, 3), (QStringList {"old", "old", "old", "old"}));
         QCOMPARE(readCells(t, 4), (QStringList {"old", "old", "old", "old"}));
@@ -174,7 +175,7 @@ private slots:
         QCOMPARE(plant.platform.texts(QStringLiteral("error")),
                  QStringList {"Load data from datalogger - Error - Line down"});
         const TextTable &t = plant.doc.channels();
-        QCOMPARE(readCells(t, 1), (QStringList {"0", "4.5", "[Compress enabled.]", "17"}));
+        QCOMPARE(readCells(t, 1), test::userNumbers({"0", "4.5", "[Compress enabled.]", "17"}));
         QCOMPARE(readCells(t, 3), (QStringList {"old", "old", "old", "old"}));
         QVERIFY(!plant.progress.visible);
         QVERIFY(!plant.progress.barExists);

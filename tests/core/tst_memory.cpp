@@ -3,6 +3,7 @@
 #include "datalogger/core/MemoryStatus.h"
 #include "platform/ScriptedPlatformServices.h"
 #include "memory_fixture.h"
+#include "user_numbers.h"
 
 #include <QtTest>
 
@@ -76,8 +77,8 @@ private slots:
         const MemoryReport r = MemoryStatus::compute(doc, ui);
         QCOMPARE(r.totalSpace, QStringLiteral("2048 Mbytes"));
         QCOMPARE(r.freeSpace, QStringLiteral("512 Mbytes"));
-        QCOMPARE(r.diskFullTime, diskFull);
-        QCOMPARE(r.timeWithoutPc.value_or(Keep), withoutPc);
+        QCOMPARE(r.diskFullTime, test::userNumbers(diskFull));
+        QCOMPARE(r.timeWithoutPc.value_or(Keep), test::userNumbers(withoutPc));
         QCOMPARE(r.channelsUsed, used);
         QCOMPARE(r.errorText, boxes.isEmpty() ? QString() : QStringLiteral("PresetStrError"));
         QStringList shown;

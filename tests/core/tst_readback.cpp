@@ -3,6 +3,7 @@
 
 #include "datalogger/core/ReadBack.h"
 #include "tst_readback_fixture.h"
+#include "user_numbers.h"
 
 using namespace hx;
 using namespace hx::test;
@@ -31,8 +32,10 @@ const QStringList LevelFilter {QString(), QString(), "10", "Optimise measured li
 const QStringList EmptyFilter {QString(), QString(), "5", "Standard", "0", "Disabled", "60", "Disabled", "0", "0",
                                "Disabled", "0", "0", "", "0"};
 
+// The row with its name, numbers in the user's locale.
 QStringList named(QStringList row, const QString &name)
 {
+    row = userNumbers(row);
     row[FiCol::Name] = name;
     return row;
 }

@@ -84,7 +84,7 @@ private slots:
         platform->clockMs = 1000;
         net = std::make_unique<SimNetwork>(*platform);
         QString error;
-        QVERIFY2(net->loadFile(QFINDTESTDATA("fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY2(net->loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
         registry = std::make_unique<AutomationRegistry>();
         net->registerBackend(*registry);
         ctx = std::make_unique<DeviceContext>(*registry, *platform);
@@ -442,7 +442,7 @@ private slots:
         s->setSubPhysId(QStringLiteral(".SamplePreset"));
         s->setInValue(9);
         QString error;
-        QVERIFY2(net->loadFile(QFINDTESTDATA("fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY2(net->loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
         QVERIFY_THROWS_EXCEPTION(DeviceError, s->inValue());
         s->doWrite(); // nothing left to write
         s->setPhysId(ch(1, ".CollectConfig.SamplePreset"));

@@ -5,7 +5,9 @@
 #include "datalogger/core/ExistingConfig.h"
 #include "datalogger/core/ReadBack.h"
 #include "datalogger/core/StoreDriver.h"
+#include "document/NumberText.h"
 #include "tst_store_fixture.h"
+#include "user_numbers.h"
 
 using namespace hx;
 using namespace hx::test;
@@ -71,8 +73,8 @@ private slots:
         const TextTable &ex = p.doc.existing();
         QCOMPARE(ex.colCount(), 18);
         QCOMPARE(ex.rowCountGrid(), 10);
-        QCOMPARE(ex.rowCells(1), (QStringList {"1", Temp, "5", "5", "3", "1", "2.5", Level, "1", "-1", "4", "60",
-                                               "True", "True", "True", "1", "5", "2"}));
+        QCOMPARE(ex.rowCells(1), userNumbers({"1", Temp, "5", "5", "3", "1", "2.5", Level, "1", "-1", "4", "60",
+                                              "True", "True", "True", "1", "5", "2"}));
         QCOMPARE(ex.rowCells(3), (QStringList {"3", Flow, "5", "5", "0", "0", "0", "", "0", "0", "0", "60",
                                                "False", "False", "False", "1", "0", "0"}));
         QStringList empty(18);
@@ -380,8 +382,54 @@ private slots:
                         return d.filters().rowCells(f).mid(FiCol::SampleTime);
                 return QStringList();
             };
-            QCOMPARE(filterOf(back, r), filterOf(p.doc, r));
+            const QStringList read = filterOf(back, r), stored = filterOf(p.doc, r);
+            QCOMPARE(read.size(), stored.size());
+            for (int i = 0; i < read.size(); ++i)
+                QVERIFY2(NumberText::sameValue(read[i], stored[i]), qPrintable(read[i] + " / " + stored[i]));
         }
+    }
+
+    // A German user stores, loads the configurations back and stores
+    // again: the cells read back carry decimal commas, pass the check, and
+    // the second store finds every channel unchanged.
+    void storeUploadStoreAgainWithDecimalComma()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        Plant p;
+        QStringList watch = filterRow("Watch", "0,5");
+        watch[FiCol::Tolerance] = "0,25";
+        watch[FiCol::Threshold] = "Inside";
+        watch[FiCol::ThMin] = "-1,5";
+        watch[FiCol::ThMax] = "80,75";
+        QStringList cond = filterRow("Cond", "2,5", "Optimise measured line");
+        cond[FiCol::Tolerance] = "0.5"; // the point form of a file from elsewhere
+        cond[FiCol::Condition] = "Over";
+        cond[FiCol::ConMin] = "0,1";
+        cond[FiCol::ConMax] = "1e3";
+        cond[FiCol::ConPhysId] = Speed;
+        p.setFilters({watch, cond});
+        p.setChannels({channelRow(Temp, "0", "Watch"), channelRow(Level, "2", "Cond")});
+        QCOMPARE(store(p), StoreDriver::Result::Complete);
+        QCOMPARE(p.value(ch(0, ".CollectConfig.SamplePreset")), QStringLiteral("0.5"));
+        QCOMPARE(p.value(ch(1, ".CollectConfig.ConditionValues[0]")), QStringLiteral("0.1"));
+
+        auto shared = p.env->newServer();
+        QVERIFY(uploadConfigurations(*p.env, *shared, DL, UploadChoice::AllConfigurations,
+                                     QStringLiteral("Configurations found"), p.progress));
+        // The filters read back are the ones typed, numbers compared as
+        // numbers ("0.5" typed is "0,5" read, "1e3" is "1000").
+        QCOMPARE(column(p.doc.channels(), ChCol::Filter, 1, 2), (QStringList {"Watch", "Cond"}));
+        QCOMPARE(p.doc.filters().rowCountGrid(), 3);
+
+        p.net.clearCallLog();
+        p.platform.clearBoxes();
+        QCOMPARE(store(p), StoreDriver::Result::Complete);
+        QCOMPARE(p.platform.texts(QStringLiteral("error")), QStringList());
+        QCOMPARE(p.platform.texts().last(), Complete);
+        QCOMPARE(configurationWrites(p), QStringList());
+        QCOMPARE(p.net.callLog().filter(QStringLiteral("PhysId NET1.DL.ChIntBuffer :=")).size(), 2);
     }
 
     // How each failure after the reservation ends: its messages in order,

@@ -131,20 +131,34 @@ private slots:
         QCOMPARE(filtersAfter, filtersBefore);
     }
 
-    // Reals follow the user's locale: a German user writes "0,5".
+    // Reals follow the user's locale: a German user writes "0,5"; the point
+    // form of a file from elsewhere reads the same. In a point locale a
+    // comma is no decimal separator.
+    void realsInUserLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("de: commas") << "de_DE" << QStringList {"F1:4=0,5", "F1:8=1,5", "F1:2=2,5"} << QString();
+        QTest::newRow("de: point form") << "de_DE" << QStringList {"F1:4=0.5", "F1:2=0.25"} << QString();
+        QTest::newRow("de: group separator") << "de_DE" << QStringList {"F1:2=1.000,5"}
+                                             << "Sample Time is not a valid Real-value.";
+        QTest::newRow("de: HB Secs with a comma") << "de_DE" << QStringList {"F1:6=5,0"}
+                                                  << "HB Secs is not a valid Integer-value.";
+        QTest::newRow("C: comma") << "C" << QStringList {"F1:4=0,5"} << "Compress tolerance is not a valid Real-value.";
+    }
     void realsInUserLocale()
     {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, edits);
         const QLocale saved;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
         Plant p;
         fillValid(p);
-        applyEdits(p, {"F1:4=0,5", "F1:8=1,5"});
-        const ValidationIssue ok = checkTables(p.doc);
-        applyEdits(p, {"F1:4=0.5"});
-        const ValidationIssue dot = checkTables(p.doc);
-        QLocale::setDefault(saved);
-        QVERIFY2(!ok.found(), qPrintable(ok.message));
-        QCOMPARE(dot.message, QStringLiteral("Compress tolerance is not a valid Real-value."));
+        applyEdits(p, edits);
+        const ValidationIssue issue = checkTables(p.doc);
+        QTEST(issue.message, "message");
     }
 
     void dataloggerChecks_data()

@@ -184,17 +184,17 @@ private slots:
 
         QStringList expected {
             set("Value", c + ".ChConfig.Functions", "0"),
-            set("Value", c + ".CollectConfig.SamplePreset", "\"2.5\""),
-            set("Value", c + ".CollectConfig.CompressTolerance", "\"0.5\""),
+            set("Value", c + ".CollectConfig.SamplePreset", "2.5"),
+            set("Value", c + ".CollectConfig.CompressTolerance", "0.5"),
             set("Value", c + ".CollectConfig.ThresholdFunction", "0"),
-            set("InValue", c + ".CollectConfig.ThresholdValues[0]", "\"0\""),
-            set("InValue", c + ".CollectConfig.ThresholdValues[1]", "\"0\""),
+            set("InValue", c + ".CollectConfig.ThresholdValues[0]", "0"),
+            set("InValue", c + ".CollectConfig.ThresholdValues[1]", "0"),
             "DoWrite " + c + ".CollectConfig.ThresholdValues () -> Empty",
             set("Value", c + ".CollectConfig.ConditionFunction", "2"),
-            set("InValue", c + ".CollectConfig.ConditionValues[0]", "\"1\""),
-            set("InValue", c + ".CollectConfig.ConditionValues[1]", "\"9\""),
+            set("InValue", c + ".CollectConfig.ConditionValues[0]", "1"),
+            set("InValue", c + ".CollectConfig.ConditionValues[1]", "9"),
             "DoWrite " + c + ".CollectConfig.ConditionValues () -> Empty",
-            set("Value", c + ".CollectConfig.HeartBeatTime", "\"60\""),
+            set("Value", c + ".CollectConfig.HeartBeatTime", "60"),
             set("InValue", c + ".ChConfig.EnableBit[1]", "\"False\""),
             set("InValue", c + ".ChConfig.EnableBit[2]", "\"True\""),
             set("InValue", c + ".ChConfig.EnableBit[3]", "\"True\""),
@@ -251,11 +251,15 @@ private slots:
 
         const QString c = ch(4);
         QTest::newRow("all equal") << QStringList() << QStringList();
+        // The datalogger holds 5, 0.5, 0 and 100: the same numbers written
+        // otherwise are no change.
+        QTest::newRow("equal numbers in other forms")
+            << QStringList {"2=5.0", "4=0.50", "8=0e0", "9=1e2", "6=060"} << QStringList();
         QTest::newRow("Over to Under") << QStringList {"7=Under"}
                                        << QStringList {"Value " + c + ".CollectConfig.ThresholdFunction := 3"};
         QTest::newRow("sample time and heartbeat")
             << QStringList {"2=10", "5=Enabled"}
-            << QStringList {"Value " + c + ".CollectConfig.SamplePreset := \"10\"",
+            << QStringList {"Value " + c + ".CollectConfig.SamplePreset := 10",
                             "InValue " + c + ".ChConfig.EnableBit[1] := \"True\"",
                             "InValue " + c + ".ChConfig.EnableBit[2] := \"False\"",
                             "InValue " + c + ".ChConfig.EnableBit[3] := \"True\"",

@@ -4,6 +4,7 @@
 #include "mainwindow_fixture.h"
 
 #include "app/StatusColourDelegate.h"
+#include "core/user_numbers.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -79,7 +80,7 @@ void TestLoadDataWindow::fillsCellsAndColoursStatus()
     QVERIFY(f.platform.boxes.isEmpty());
     QVERIFY(f.form1->Button4->isHidden());
     QVERIFY(!f.form1->progressPanel().panelVisible());
-    QCOMPARE(f.column(ChCol::Value), (QStringList {"1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "0"}));
+    QCOMPARE(f.column(ChCol::Value), test::userNumbers({"1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "0"}));
     QCOMPARE(f.column(ChCol::IdNo), (QStringList {"7", "8", "9", "10", "11", "12", "0"}));
     const QStringList status {"[Status OK.]", Soft, Hard + Condition, "", "[Status OK.]", Hard, "[Status OK.]"};
     QCOMPARE(f.column(ChCol::SampleStatus), status);

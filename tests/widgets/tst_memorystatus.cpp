@@ -3,6 +3,8 @@
 
 #include "mainwindow_fixture.h"
 #include "core/memory_fixture.h"
+#include "core/user_numbers.h"
+#include "document/NumberText.h"
 
 #include <QLabel>
 
@@ -51,7 +53,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(!f.form1->isEnabled());
         // R = 3600 + 3600 + 1800 = 9000 samples per hour.
-        const QString diskFull = QString::number(512.0 * 1024000 / (9000 * 18), 'f', 2) + " Hours";
+        const QString diskFull = NumberText::fixed(512.0 * 1024000 / (9000 * 18), 2) + " Hours";
         QCOMPARE(values(w), (QStringList {"2048 Mbytes", "512 Mbytes", diskFull, "-------", "3"}));
         QCOMPARE(w.diskBar->usedMbytes(), 1536);
         QCOMPARE(w.diskBar->freeMbytes(), 512);
@@ -59,13 +61,13 @@ private slots:
         QCOMPARE(w.rateChart->shares()[0].filter, QStringLiteral("F1"));
         QCOMPARE(w.rateChart->shares()[0].channels, 2);
         QCOMPARE(RateChart::legendText(w.rateChart->shares()[0], 9000),
-                 QStringLiteral("F1: 80.0 % (2 channels, 7200 samples/h)"));
+                 test::userNumbers(QStringLiteral("F1: 80.0 % (2 channels, 7200 samples/h)")));
         w.close();
         QVERIFY(f.form1->isEnabled());
 
         f.doc.setCapacity(100);
         f.form1->Memorystatus1->trigger();
-        QCOMPARE(w.Label8->text(), QString::number(85880.0 / 9000, 'f', 2) + " Hours");
+        QCOMPARE(w.Label8->text(), NumberText::fixed(85880.0 / 9000, 2) + " Hours");
         w.close();
 
         // Capacity 8 again, no sampling: Label8 keeps the figure of the last showing.
@@ -73,7 +75,7 @@ private slots:
         f.doc.setCapacity(8);
         f.platform.disk = {qint64(100) * 1024000, qint64(300) * 1024000, true};
         f.form1->Memorystatus1->trigger();
-        QCOMPARE(values(w), (QStringList {"300 Mbytes", "100 Mbytes", "9999.00 Hours", "9.54 Hours", "1"}));
+        QCOMPARE(values(w), test::userNumbers({"300 Mbytes", "100 Mbytes", "9999.00 Hours", "9.54 Hours", "1"}));
         QVERIFY(w.rateChart->shares().isEmpty());
         QVERIFY(f.platform.boxes.isEmpty());
         w.close();
