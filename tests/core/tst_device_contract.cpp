@@ -400,7 +400,7 @@ struct SimBackend : ContractBackend {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString fixture = QFINDTESTDATA("fixtures/sim-network.json");
+    const QString fixture = QStringLiteral(HX_TEST_FIXTURES "/sim-network.json");
     BackendFactory simulated = [fixture] {
         auto b = std::make_unique<SimBackend>();
         QString error;

@@ -29,7 +29,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(net.loadFile(QFINDTESTDATA("../core/fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY2(net.loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
     }
 
     void physIdAfterClick_data()
