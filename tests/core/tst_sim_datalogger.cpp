@@ -84,9 +84,10 @@ private slots:
         platform->clockMs = 1000;
         net = std::make_unique<SimNetwork>(*platform);
         QString error;
-        QVERIFY2(net->loadFile(QFINDTESTDATA("fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY2(net->loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
         registry = std::make_unique<AutomationRegistry>();
         net->registerBackend(*registry);
+        net->setLogging(true); // the tests read the call sequence
         ctx = std::make_unique<DeviceContext>(*registry, *platform);
     }
 
@@ -316,6 +317,28 @@ private slots:
         QCOMPARE(net->variable(tv + QStringLiteral("[1]")).toDouble(), 2.5);
     }
 
+    // A network keeps no log until asked for one (the program refreshes
+    // for days); calls are still counted and faults still hit by number.
+    void callLogOffUntilAsked()
+    {
+        ScriptedPlatformServices p;
+        SimNetwork quiet(p);
+        QVERIFY(quiet.loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json")));
+        AutomationRegistry r;
+        quiet.registerBackend(r);
+        QVERIFY(!quiet.logging());
+        auto s = r.create(QStringLiteral("ORVA.PRO"));
+        quiet.failCallAt(2);
+        s->set(QStringLiteral("PhysId"), ch(0, ".SampleTimer"));
+        s->get(QStringLiteral("Value"));
+        QCOMPARE(s->get(QStringLiteral("ErrorString")).toString(), QStringLiteral("Injected fault"));
+        QVERIFY(quiet.calls().isEmpty());
+        QCOMPARE(quiet.failableCallCount(), 2);
+        quiet.setLogging(true);
+        s->get(QStringLiteral("Value"));
+        QCOMPARE(quiet.callLog(), QStringList {QStringLiteral("Value %1 -> 0").arg(ch(0, ".SampleTimer"))});
+    }
+
     void faultAtCallNumber()
     {
         auto s = server();
@@ -442,7 +465,7 @@ private slots:
         s->setSubPhysId(QStringLiteral(".SamplePreset"));
         s->setInValue(9);
         QString error;
-        QVERIFY2(net->loadFile(QFINDTESTDATA("fixtures/sim-network.json"), &error), qPrintable(error));
+        QVERIFY2(net->loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
         QVERIFY_THROWS_EXCEPTION(DeviceError, s->inValue());
         s->doWrite(); // nothing left to write
         s->setPhysId(ch(1, ".CollectConfig.SamplePreset"));
