@@ -57,7 +57,7 @@ double checkMs(int channels)
     fill(doc, channels);
     DataloggerEnv env {doc, device, platform, progress};
     double best = 1e18;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 15; ++i) {
         platform.clearBoxes();
         evictCaches();
         QElapsedTimer t;
