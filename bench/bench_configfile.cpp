@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <memory>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace hx;
 
@@ -121,25 +123,45 @@ int main(int argc, char **argv)
     QString err;
     ConfigFile::load(doc, big, &err);
     const QString out = dir.filePath("out.configuration");
-    const double save = bestMs(5, [&] { ConfigFile::save(doc, out, "12.12.2026", &err); });
+    if (!ConfigFile::save(doc, out, "12.12.2026", &err)) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
     const double encode = bestMs(5, [&] { ConfigFile::checkWritable(doc); });
     QFile f(out);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
     f.close();
-    const QString raw = dir.filePath("raw.bin");
-    const double write = bestMs(5, [&] {
-        QFile w(raw);
-        w.open(QIODevice::WriteOnly);
-        w.write(bytes);
-        w.close();
-    });
+    // The same bytes written as durably as a save writes them, with plain
+    // system calls: a temporary file beside the target, its data flushed
+    // to the disk, renamed over the target.
+    const QByteArray rawTmp = QFile::encodeName(dir.filePath("raw.bin.tmp"));
+    const QByteArray raw = QFile::encodeName(dir.filePath("raw.bin"));
+    auto durableWrite = [&] {
+        const int fd = ::open(rawTmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            std::abort();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                std::abort();
+            done += n;
+        }
+        if (::fdatasync(fd) != 0 || ::close(fd) != 0 || ::rename(rawTmp.constData(), raw.constData()) != 0)
+            std::abort();
+    };
+    // In turns, so that both meet the disk in the same mood.
+    double save = 1e18, write = 1e18;
+    for (int i = 0; i < 7; ++i) {
+        save = std::min(save, bestMs(1, [&] { ConfigFile::save(doc, out, "12.12.2026", &err); }));
+        write = std::min(write, bestMs(1, durableWrite));
+    }
 
     std::printf("BENCH config_open_vs_split %.2f ratio goal <= 4\n", openBig / split);
     std::printf("BENCH config_open_scaling %.2f ratio goal <= 11\n", openBig / openSmall);
-    std::printf("BENCH config_save_vs_write %.2f ratio goal <= 4\n", save / write);
+    std::printf("BENCH config_save_vs_durable_write %.2f ratio goal <= 1.3\n", save / write);
     std::printf("BENCH config_open_peak_rss %.1f MiB goal <= 300\n", rssOpen);
-    std::fprintf(stderr, "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms (of which encoding %.1f ms), write %.1f ms\n",
+    std::fprintf(stderr, "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms (of which encoding %.1f ms), durable write %.1f ms\n",
                  openBig, openSmall, split, save, encode, write);
     return 0;
 }

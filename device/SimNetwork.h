@@ -38,8 +38,9 @@ class SimServerObject;
 //   AutomationRegistry registry;
 //   network.registerBackend(registry);        // under "ORVA.PRO"
 //
-// Every member access of every instance is logged (callLog()) and may be
-// failed on purpose (the fault injection below).
+// Every member access of every instance may be logged (callLog(), off
+// unless switched on: a program that refreshes for days must not keep
+// every access) and may be failed on purpose (the fault injection below).
 class SimNetwork {
 public:
     explicit SimNetwork(const PlatformServices &clock);
@@ -91,7 +92,8 @@ public:
     bool setVariable(const QString &path, const QVariant &value);
 
     // ---- Call log ------------------------------------------------------
-    // One entry per member access of any instance, in order. As a line:
+    // Off by default; setLogging(true) starts it. While on, one entry per
+    // member access of any instance, in order. As a line:
     //   "<Member> <path> := <value>"       a property set
     //   "<Member> <path> -> <value>"       a property read and its result
     //   "<Member> <path> () -> <value>"    a method call and its result
@@ -123,10 +125,12 @@ public:
     QStringList callLog(bool withInstance = false) const;
     // Empties the log and restarts the failable-call numbering.
     void clearCallLog();
-    // Failable calls made since the last clearCallLog().
+    // Failable calls made since the last clearCallLog() (counted whether
+    // the log is on or not).
     int failableCallCount() const { return m_failableCalls; }
-    // Set false to stop logging (e.g. for a long benchmark).
+    // Starts or stops the log; the entries so far stay.
     void setLogging(bool on) { m_logging = on; }
+    bool logging() const { return m_logging; }
 
     // ---- Fault injection -----------------------------------------------
     // Failable calls are all member accesses except reading PhysId,
@@ -185,7 +189,7 @@ private:
 
     std::unique_ptr<Impl> d;
     QList<Call> m_calls;
-    bool m_logging = true;
+    bool m_logging = false;
     int m_failableCalls = 0;
     int m_nextInstance = 1;
     QHash<int, QString> m_failAt;

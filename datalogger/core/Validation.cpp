@@ -5,6 +5,9 @@
 #include "document/ConfigDocument.h"
 #include "document/NumberText.h"
 
+#include <QHash>
+#include <cmath>
+#include <vector>
 
 namespace hx {
 
@@ -190,17 +193,61 @@ ValidationIssue checkTables(const ConfigDocument &doc, bool withCapacity)
     for (int j = 1; j < c.rowCountGrid(); ++j)
         if (ValidationIssue p = checkChannelRow(doc, j, withCapacity); p.found())
             return p;
-    for (int j = 1; j < c.rowCountGrid(); ++j) {
-        const QString &physId = c.cellRef(ChCol::PhysId, j);
-        for (int k = j + 1; k < c.rowCountGrid(); ++k)
-            if (c.cellRef(ChCol::PhysId, k) == physId) {
-                ValidationIssue p = channelIssue(ChCol::PhysId, k,
-                                                 QStringLiteral("Two channels cannot have the same physId! - ") + physId);
-                p.duplicatePhysId = true;
-                return p;
-            }
+    const auto [j, k] = firstDuplicatePhysId(c);
+    if (j > 0) {
+        ValidationIssue p = channelIssue(ChCol::PhysId, k,
+                                         QStringLiteral("Two channels cannot have the same physId! - ")
+                                             + c.cellRef(ChCol::PhysId, j));
+        p.duplicatePhysId = true;
+        return p;
     }
     return {};
+}
+
+std::pair<int, int> firstDuplicatePhysId(const TextTable &channels)
+{
+    // The pair reported is the one a walk of every row j against every
+    // later row k finds first: the smallest j that has a later twin, and
+    // that j's next twin. Such a j is the first row of its PhysId, and its
+    // next twin is the second row of it; one pass finds both for every
+    // PhysId and keeps the pair whose first row comes first.
+    //
+    // The rows seen so far by PhysId: open addressing with linear probing,
+    // at most half full, one word a slot (the text's hash above the first
+    // row of it, negated once a second row was met; 0 is a free slot), so
+    // that a large table stays small next to the cells it indexes.
+    const int rows = channels.rowCountGrid();
+    size_t size = 16;
+    while (size < size_t(qMax(rows, 0)) * 2)
+        size <<= 1;
+    std::vector<quint64> table(size, 0);
+    const size_t mask = size - 1;
+    const size_t seed = QHashSeed::globalSeed();
+    std::pair<int, int> best {0, 0};
+    for (int k = 1; k < rows; ++k) {
+        const QString &physId = channels.cellRef(ChCol::PhysId, k);
+        const quint64 h = quint32(qHash(QStringView(physId), seed));
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const quint64 slot = table[i];
+            if (slot == 0) {
+                table[i] = h << 32 | quint32(k);
+                break;
+            }
+            if (slot >> 32 != h)
+                continue;
+            const qint32 first = qint32(quint32(slot));
+            const int j = first < 0 ? -first : first;
+            if (channels.cellRef(ChCol::PhysId, j) != physId)
+                continue;
+            if (first > 0) {
+                if (best.first == 0 || j < best.first)
+                    best = {j, k};
+                table[i] = h << 32 | quint32(-j); // later rows of it add nothing
+            }
+            break;
+        }
+    }
+    return best;
 }
 
 namespace {

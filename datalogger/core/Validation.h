@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace hx {
 
 class ConfigDocument;
+class TextTable;
 struct DataloggerEnv;
 
 // The first problem the configuration check found: its message, as shown in
@@ -28,6 +31,11 @@ struct ValidationIssue {
 // none). Shows nothing and changes nothing. withCapacity runs the check of
 // the channel row count against the datalogger's channel capacity.
 ValidationIssue checkTables(const ConfigDocument &doc, bool withCapacity = true);
+
+// The first two channel rows with one PhysId (exact text, empty included),
+// as a walk of every row j from 1 against every later row k would meet
+// them: {j, k}, or {0, 0} when every PhysId is unique. Linear time.
+std::pair<int, int> firstDuplicatePhysId(const TextTable &channels);
 
 // The check before a store or a master reset: the selected datalogger is
 // running the Harvex program and is ready, then every filter row and every

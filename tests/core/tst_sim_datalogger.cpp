@@ -87,6 +87,7 @@ private slots:
         QVERIFY2(net->loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json"), &error), qPrintable(error));
         registry = std::make_unique<AutomationRegistry>();
         net->registerBackend(*registry);
+        net->setLogging(true); // the tests read the call sequence
         ctx = std::make_unique<DeviceContext>(*registry, *platform);
     }
 
@@ -314,6 +315,28 @@ private slots:
         QCOMPARE(net->calls().at(2).number, 2);
         QVERIFY(net->callLog(true).first().startsWith(QStringLiteral("#1 ")));
         QCOMPARE(net->variable(tv + QStringLiteral("[1]")).toDouble(), 2.5);
+    }
+
+    // A network keeps no log until asked for one (the program refreshes
+    // for days); calls are still counted and faults still hit by number.
+    void callLogOffUntilAsked()
+    {
+        ScriptedPlatformServices p;
+        SimNetwork quiet(p);
+        QVERIFY(quiet.loadFile(QStringLiteral(HX_TEST_FIXTURES "/sim-network.json")));
+        AutomationRegistry r;
+        quiet.registerBackend(r);
+        QVERIFY(!quiet.logging());
+        auto s = r.create(QStringLiteral("ORVA.PRO"));
+        quiet.failCallAt(2);
+        s->set(QStringLiteral("PhysId"), ch(0, ".SampleTimer"));
+        s->get(QStringLiteral("Value"));
+        QCOMPARE(s->get(QStringLiteral("ErrorString")).toString(), QStringLiteral("Injected fault"));
+        QVERIFY(quiet.calls().isEmpty());
+        QCOMPARE(quiet.failableCallCount(), 2);
+        quiet.setLogging(true);
+        s->get(QStringLiteral("Value"));
+        QCOMPARE(quiet.callLog(), QStringList {QStringLiteral("Value %1 -> 0").arg(ch(0, ".SampleTimer"))});
     }
 
     void faultAtCallNumber()

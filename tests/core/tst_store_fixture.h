@@ -85,6 +85,7 @@ struct Plant {
         if (!net.loadJson(plantJson(configured, channels), &error))
             qFatal("plant: %s", qPrintable(error));
         net.registerBackend(registry);
+        net.setLogging(true); // the tests read the call sequence
         device = std::make_unique<DeviceContext>(registry, platform);
         env = std::make_unique<DataloggerEnv>(DataloggerEnv {doc, *device, platform, progress});
         doc.setDatalogger(DL);

@@ -131,6 +131,60 @@ private slots:
         QCOMPARE(filtersAfter, filtersBefore);
     }
 
+    // The duplicate reported is the first pair a walk of every row against
+    // every later row meets, also where another PhysId repeats sooner.
+    void duplicatePhysIdPair_data()
+    {
+        QTest::addColumn<QStringList>("physIds"); // rows 1, 2, ...
+        QTest::addColumn<int>("j");
+        QTest::addColumn<int>("k");
+        QTest::newRow("none") << QStringList {"A", "B", "C"} << 0 << 0;
+        QTest::newRow("no rows") << QStringList {} << 0 << 0;
+        QTest::newRow("A B A B") << QStringList {"A", "B", "A", "B"} << 1 << 3;
+        QTest::newRow("A B B A: the earlier first row wins") << QStringList {"A", "B", "B", "A"} << 1 << 4;
+        QTest::newRow("A B C B A A") << QStringList {"A", "B", "C", "B", "A", "A"} << 1 << 5;
+        QTest::newRow("three alike") << QStringList {"X", "A", "A", "A"} << 2 << 3;
+        QTest::newRow("empty PhysIds are alike") << QStringList {"A", "", ""} << 2 << 3;
+        QTest::newRow("letter case counts") << QStringList {"net1.a", "NET1.A"} << 0 << 0;
+    }
+    void duplicatePhysIdPair()
+    {
+        QFETCH(QStringList, physIds);
+        QFETCH(int, j);
+        QFETCH(int, k);
+        ConfigDocument doc;
+        QVector<QStringList> rows {ConfigDocument::channelTitles()};
+        for (const QString &id : physIds)
+            rows.append(channelRow(id));
+        doc.channels().replaceAll(rows);
+        QCOMPARE(firstDuplicatePhysId(doc.channels()), std::make_pair(j, k));
+    }
+
+    // Against the plain rule, row j against every later row k, on random tables.
+    void duplicatePhysIdMatchesPairwiseRule()
+    {
+        QRandomGenerator rng(20261212);
+        for (int round = 0; round < 400; ++round) {
+            const int n = int(rng.bounded(40));
+            const int distinct = 1 + int(rng.bounded(60));
+            ConfigDocument doc;
+            QVector<QStringList> rows {ConfigDocument::channelTitles()};
+            for (int r = 0; r < n; ++r) {
+                const int v = int(rng.bounded(distinct));
+                rows.append(channelRow(v == 0 ? QString() : QStringLiteral("NET1.V%1").arg(v)));
+            }
+            doc.channels().replaceAll(rows);
+            std::pair<int, int> expected {0, 0};
+            for (int a = 1; a <= n && expected.first == 0; ++a)
+                for (int b = a + 1; b <= n; ++b)
+                    if (rows[a][ChCol::PhysId] == rows[b][ChCol::PhysId]) {
+                        expected = {a, b};
+                        break;
+                    }
+            QCOMPARE(firstDuplicatePhysId(doc.channels()), expected);
+        }
+    }
+
     // Reals follow the user's locale: a German user writes "0,5"; the point
     // form of a file from elsewhere reads the same. In a point locale a
     // comma is no decimal separator.

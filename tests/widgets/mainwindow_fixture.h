@@ -49,6 +49,7 @@ struct MainWindowFixture {
         if (!network.loadDemo(&error))
             qFatal("demo network: %s", qPrintable(error));
         network.registerBackend(registry);
+        network.setLogging(true); // the tests read the call sequence
         device = std::make_unique<hx::DeviceContext>(registry, platform);
         form1 = std::make_unique<hx::TForm1>(doc, platform, *device, &network);
         form4 = std::make_unique<hx::TForm4>(form1.get());

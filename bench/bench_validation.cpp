@@ -1,0 +1,85 @@
+// "Check configuration" on a channel table of 100,000 rows and on one of
+// 10,000, every row valid and every PhysId unique (the whole table is
+// walked), and prints how the time grows with the rows.
+#include "datalogger/DataloggerEnv.h"
+#include "datalogger/core/Validation.h"
+#include "platform/ScriptedPlatformServices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace hx;
+
+namespace {
+
+void fill(ConfigDocument &doc, int channels)
+{
+    constexpr int kFilters = 10;
+    QVector<QStringList> filters {ConfigDocument::filterTitles()};
+    for (int i = 0; i < kFilters; ++i) {
+        QStringList r = ConfigDocument::defaultFilterRow();
+        r[FiCol::Name] = QStringLiteral("Filter %1").arg(i);
+        filters.append(r);
+    }
+    doc.filters().replaceAll(filters);
+    QVector<QStringList> rows {ConfigDocument::channelTitles()};
+    rows.reserve(channels + 1);
+    for (int i = 0; i < channels; ++i)
+        rows.append({i % 3 ? QStringLiteral("Active") : QStringLiteral("InActive"),
+                     QStringLiteral("NET%1.Node%2.Variable_%3").arg(i % 3).arg(i % 97).arg(i),
+                     QString::number(i % 7), QStringLiteral("Filter %1").arg(i % kFilters)});
+    doc.channels().replaceAll(rows);
+}
+
+// The user starts the check on a document that has long left the caches:
+// each run begins cold, whatever the size of the table.
+void evictCaches()
+{
+    static std::vector<char> scratch(size_t(64) << 20);
+    static char sink = 0;
+    for (size_t i = 0; i < scratch.size(); i += 64)
+        scratch[i] = char(scratch[i] + 1);
+    for (size_t i = 0; i < scratch.size(); i += 4096)
+        sink = char(sink ^ scratch[i]);
+}
+
+double checkMs(int channels)
+{
+    ScriptedPlatformServices platform;
+    AutomationRegistry registry;
+    DeviceContext device(registry, platform);
+    RecordingProgressPanel progress;
+    ConfigDocument doc;
+    fill(doc, channels);
+    DataloggerEnv env {doc, device, platform, progress};
+    double best = 1e18;
+    for (int i = 0; i < 15; ++i) {
+        platform.clearBoxes();
+        evictCaches();
+        QElapsedTimer t;
+        t.start();
+        const ValidationIssue issue = checkConfigurationOnly(env);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        if (issue.found()) {
+            std::fprintf(stderr, "bench_validation: %s\n", qPrintable(issue.message));
+            std::exit(1);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const double small = checkMs(10000);
+    const double big = checkMs(100000);
+    std::printf("BENCH check_100k_rows_vs_10k %.2f ratio goal <= 11\n", big / small);
+    std::fprintf(stderr, "check: 100,000 rows %.1f ms, 10,000 rows %.2f ms\n", big, small);
+    return 0;
+}
