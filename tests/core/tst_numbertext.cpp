@@ -131,6 +131,13 @@ private slots:
         QTest::newRow("C: a comma text is only equal to itself") << "C" << "0,5" << "0.5" << false;
         QTest::newRow("equal texts") << "C" << "abc" << "abc" << true;
         QTest::newRow("empty and zero") << "C" << "" << "0" << false;
+        QTest::newRow("de: point and comma") << "de_DE" << "1.25" << "1,25" << true;
+        QTest::newRow("C: point and comma") << "C" << "1.25" << "1,25" << false;
+        QTest::newRow("negative zero") << "C" << "-0" << "0" << true;
+        QTest::newRow("leading zero") << "de_DE" << "05" << "5" << true;
+        QTest::newRow("more digits than a double holds") << "C" << "0.1" << "0.10000000000000001" << true;
+        QTest::newRow("shortest digits differ") << "de_DE" << "0,3" << "0,30000000000000004" << false;
+        QTest::newRow("large") << "C" << "123456789012345" << "123456789012346" << false;
     }
     void sameValue()
     {
