@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -936,6 +937,62 @@ bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
 
 namespace {
 
+// The texts of one column as they are read: a line equal to one met a
+// little before in the same column gets the same text, shared. Most columns
+// hold few different texts (statuses, nets, filter names and settings), and
+// a shared text takes neither an allocation nor memory of its own. A column
+// whose texts hardly repeat (PhysIds, comments) soon stops being looked up.
+class ColumnTexts {
+public:
+    QString text(const Lines &lines, qsizetype i)
+    {
+        const QByteArrayView b = lines.at(i);
+        if (b.isEmpty())
+            return QString();
+        if (!m_lookUp || b.size() > MaxShared)
+            return cp1252::decode(b.data(), b.size());
+        Slot &s = m_slots[slotOf(b)];
+        ++m_tries;
+        if (s.bytes.size() == b.size() && std::memcmp(s.bytes.data(), b.data(), size_t(b.size())) == 0) {
+            ++m_hits;
+            return s.text;
+        }
+        s.bytes = b;
+        s.text = cp1252::decode(b.data(), b.size());
+        if (m_tries == Trial && m_hits < Trial / 8) {
+            m_lookUp = false;
+            m_slots = {};
+            return cp1252::decode(b.data(), b.size());
+        }
+        return s.text;
+    }
+
+private:
+    static constexpr qsizetype MaxShared = 64;
+    static constexpr quint32 Trial = 1024;
+    static constexpr int SlotBits = 6;
+    struct Slot {
+        QByteArrayView bytes;
+        QString text;
+    };
+    static size_t slotOf(QByteArrayView b)
+    {
+        quint64 head = 0;
+        quint64 tail = 0;
+        const size_t n = size_t(b.size());
+        std::memcpy(&head, b.data(), qMin<size_t>(n, 8));
+        if (n > 8)
+            std::memcpy(&tail, b.data() + n - 8, 8);
+        const quint64 h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (n * 0x165667B19E3779F9ull);
+        return size_t(h >> (64 - SlotBits));
+    }
+
+    std::array<Slot, size_t(1) << SlotBits> m_slots;
+    quint32 m_tries = 0;
+    quint32 m_hits = 0;
+    bool m_lookUp = true;
+};
+
 bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
 {
     auto fail = [error](const QString &why) {
@@ -962,6 +1019,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
     QVector<QString> cells = ch.rowCells(0).toVector();
     const qsizetype channels = l.channelRecords.size();
     cells.reserve((channels + 1) * chCols);
+    std::vector<ColumnTexts> columns(Layout::FilterLines);
     qsizetype prev = -1;
     for (qsizetype j = 0; j < channels; ++j) {
         const qsizetype s = l.channelRecords[j];
@@ -971,7 +1029,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
                 QString shared = cells[j * chCols + (line - prev - 1)];
                 cells.append(std::move(shared));
             } else {
-                cells.append(lines.text(line));
+                cells.append(columns[k - 1].text(lines, line));
             }
         }
         for (int k = Layout::ChannelLines; k < chCols; ++k)
@@ -989,6 +1047,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
     cells = fi.rowCells(0).toVector();
     const qsizetype filters = l.filterRecords.size();
     cells.reserve((filters + 1) * fiCols);
+    columns = std::vector<ColumnTexts>(Layout::FilterLines);
     prev = -1;
     for (qsizetype j = 0; j < filters; ++j) {
         const qsizetype s = l.filterRecords[j];
@@ -999,7 +1058,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
                 QString shared = cells[j * fiCols + (line - prev)];
                 cells.append(std::move(shared));
             } else {
-                cells.append(lines.text(line));
+                cells.append(columns[k - 1].text(lines, line));
             }
         }
         for (int k = Layout::FilterLines + 1; k < fiCols; ++k)

@@ -566,8 +566,9 @@ private slots:
     }
 
     // A file of several megabytes is the same, byte for byte, as its lines
-    // encoded one by one; a text refused near its end leaves the previous
-    // file as it was and no other file behind.
+    // encoded one by one, and reads back as it was written; a text refused
+    // near its end leaves the previous file as it was and no other file
+    // behind.
     void largeFileIsWrittenWholeOrNotAtAll_data()
     {
         QTest::addColumn<QString>("lastCell");
@@ -618,6 +619,12 @@ private slots:
         QVERIFY(ConfigFile::encodeLines(ConfigFile::buildLines(doc, "12.12.2026"), &expected, &err));
         QVERIFY(expected.size() > 4 * 1024 * 1024);
         QVERIFY(onDisk == expected);
+        // Read back, the many repeated texts come back each in its own cell.
+        ConfigDocument back;
+        QVERIFY2(ConfigFile::load(back, path, &err), qPrintable(err));
+        QVERIFY(sameContent(doc, back));
+        back.channels().setCell(2, 1, "changed");
+        QCOMPARE(back.channels().cell(2, 1 + 66), doc.channels().cell(2, 1 + 66));
     }
 
     void codePageRoundTripsEveryByte()
