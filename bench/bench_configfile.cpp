@@ -52,8 +52,17 @@ static double bestMs(int runs, F f)
     return best;
 }
 
+// The peak resident memory of this program since it started. The kernel's
+// high-water mark of the process image is read where there is one: the
+// resource usage figure keeps the peak of the process it was forked from.
 static double peakRssMiB()
 {
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
     struct rusage u;
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;

@@ -9,13 +9,20 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -359,53 +366,163 @@ Reading readingOf(const ConfigDocument &doc, const QString &text)
     return {};
 }
 
+// Copies n UTF-16 code units to d as bytes when every one is ASCII other
+// than CR and LF, the common case of a cell; false (d partly written) when
+// one is not.
+inline bool copyPlainAscii(const char16_t *s, qsizetype n, char *d)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        const __m128i cr = _mm_set1_epi16(0x0D);
+        const __m128i lf = _mm_set1_epi16(0x0A);
+        const __m128i zero = _mm_setzero_si128();
+        auto block = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+            const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+            if (_mm_movemask_epi8(_mm_andnot_si128(lineEnd, ascii)) != 0xFFFF)
+                return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + at), _mm_packus_epi16(v, v));
+            return true;
+        };
+        for (; i + 8 <= n; i += 8)
+            if (!block(i))
+                return false;
+        // The last few again as a whole block that ends with the text.
+        return i == n || block(n - 8);
+    }
+#endif
+    // Four at a time: no unit above 0x7F, and none equal to CR or LF.
+    constexpr quint64 ones = 0x0001000100010001ull;
+    constexpr quint64 tops = 0x8000800080008000ull;
+    auto hasZero = [](quint64 x) { return ((x - ones) & ~x & tops) != 0; };
+    for (; i + 4 <= n; i += 4) {
+        quint64 x;
+        std::memcpy(&x, s + i, sizeof x);
+        if ((x & 0xFF80FF80FF80FF80ull) || hasZero(x ^ (ones * 0x0D)) || hasZero(x ^ (ones * 0x0A)))
+            return false;
+        d[i] = char(s[i]);
+        d[i + 1] = char(s[i + 1]);
+        d[i + 2] = char(s[i + 2]);
+        d[i + 3] = char(s[i + 3]);
+    }
+    for (; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80 || c == u'\r' || c == u'\n')
+            return false;
+        d[i] = char(c);
+    }
+    return true;
+}
+
+// Where encoded bytes go, a piece at a time, in file order.
+using ByteSink = std::function<void(const char *bytes, qsizetype size)>;
+
 // Encodes lines of the file, each with its CR LF, and notes whether any cell
 // reads as the separator or a marker (then the whole file is checked).
+// With a sink the bytes leave in pieces of about ChunkBytes; without one
+// they all stay in out.
 struct LineWriter {
+    static constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
+
     const ConfigDocument &doc;
     QByteArray &out;
+    const ByteSink *sink = nullptr;
     qsizetype len = 0; // bytes used in out; out is grown ahead and cut at the end
+    qint64 sent = 0; // bytes already given to the sink
     char32_t badChar = 0;
     bool special = false;
+    // The lengths a text must have to read as the separator or a marker.
+    quint32 specialLengths = 0;
+    // The first lines of a channel record, as bytes.
+    QByteArray activeRecord;
+    QByteArray inactiveRecord;
+
+    LineWriter(const ConfigDocument &d, QByteArray &o, const ByteSink *s, qsizetype sizeHint)
+        : doc(d)
+        , out(o)
+        , sink(s)
+    {
+        out.resize(s ? qMin(sizeHint, ChunkBytes) : sizeHint);
+        for (const QString *m : {&doc.separator, &doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
+            if (m->size() < 32)
+                specialLengths |= quint32(1) << m->size();
+        const QByteArray sep = doc.separator.toLatin1() + "\r\n";
+        activeRecord = sep + DocText::Active.toLatin1() + "\r\n";
+        inactiveRecord = sep + DocText::InActive.toLatin1() + "\r\n";
+    }
+
+    qint64 total() const { return sent + len; }
 
     char *room(qsizetype n)
     {
-        if (len + n > out.size())
-            out.resize(qMax(out.size() * 2, len + n + 4096));
+        if (len + n > out.size()) {
+            if (sink && len > 0)
+                flush();
+            if (len + n > out.size())
+                out.resize(qMax(out.size() * 2, len + n + 4096));
+        }
         return out.data() + len;
     }
-    void finish() { out.resize(len); }
+    // Hands the bytes so far to the sink.
+    void flush()
+    {
+        if (!sink || len == 0)
+            return;
+        (*sink)(out.constData(), len);
+        sent += len;
+        len = 0;
+    }
+    void finish()
+    {
+        if (sink)
+            flush();
+        else
+            out.resize(len);
+    }
 
     // A cell, a comment line or the date.
     Problem put(const QString &text)
     {
         const Problem p = encode(text);
-        if (p == Problem::None && readingOf(doc, text).problem != Problem::None)
+        const qsizetype n = text.size();
+        if (p == Problem::None && n < 32 && (specialLengths >> n & 1) && readingOf(doc, text).problem != Problem::None)
             special = true;
         return p;
     }
     // A line of the format itself (separator, marker, label, status).
     void raw(const QString &text) { encode(text); }
+    // The separator and status lines that start a channel record.
+    void recordStart(const QString &status)
+    {
+        const QByteArray &b = status == DocText::Active ? activeRecord : inactiveRecord;
+        std::memcpy(room(b.size()), b.constData(), size_t(b.size()));
+        len += b.size();
+    }
 
     Problem encode(const QString &text)
     {
         const qsizetype n = text.size();
         char *d = room(n + 2);
         const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = s[i];
-            if (c < 0x80) {
-                if (c == u'\r' || c == u'\n')
-                    return Problem::LineBreak;
-                d[i] = char(c);
-                continue;
+        if (!copyPlainAscii(s, n, d)) {
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = s[i];
+                if (c < 0x80) {
+                    if (c == u'\r' || c == u'\n')
+                        return Problem::LineBreak;
+                    d[i] = char(c);
+                    continue;
+                }
+                const int b = cp1252::byteOf(c);
+                if (b < 0) {
+                    badChar = codePointAt(text, i);
+                    return Problem::CodePage;
+                }
+                d[i] = char(b);
             }
-            const int b = cp1252::byteOf(c);
-            if (b < 0) {
-                badChar = codePointAt(text, i);
-                return Problem::CodePage;
-            }
-            d[i] = char(b);
         }
         d[n] = '\r';
         d[n + 1] = '\n';
@@ -522,28 +639,39 @@ QString misreadMessage(const ConfigDocument &doc, Part part)
     return NotSaved + QStringLiteral("the file would not read back as it stands.");
 }
 
-// Encodes the whole file into out. Returns the message that names what the
-// file could not hold, or what the reader would take differently than it was
-// written; empty when the file reads back as the document.
-QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByteArray &out)
+// Encodes every line of the file through w. Returns the message that names
+// the first cell or comment line the file cannot hold; empty when it holds
+// them all.
+// Asks for the texts of a row's cells ahead of their turn: they lie apart
+// on the heap, and waiting for each in turn is most of the time an encoding
+// takes.
+inline void prefetchRow(const TextTable &t, int row, int first, int last)
 {
+#if defined(__GNUC__)
+    if (row < t.rowCountGrid())
+        for (int c = first; c <= last; ++c)
+            __builtin_prefetch(t.cellRef(c, row).constData());
+#else
+    Q_UNUSED(t); Q_UNUSED(row); Q_UNUSED(first); Q_UNUSED(last);
+#endif
+}
+
+QString writeLines(LineWriter &w, const QString &dateText)
+{
+    constexpr int Ahead = 8; // rows
+    const ConfigDocument &doc = w.doc;
     const TextTable &ch = doc.channels();
     const TextTable &fi = doc.filters();
-    if (ch.dataRowCount() < 1 || fi.dataRowCount() < 1)
-        return NotSaved
-            + QStringLiteral("the %1 table has no rows, and a configuration file needs at least one channel row and one filter row.")
-                  .arg(ch.dataRowCount() < 1 ? QStringLiteral("channel") : QStringLiteral("filter"));
-    out.resize(qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096);
-    LineWriter w {doc, out};
     for (int r = 1; r < ch.rowCountGrid(); ++r) {
-        w.raw(doc.separator);
-        w.raw(normalisedStatus(ch.cellRef(ChCol::Status, r)));
+        prefetchRow(ch, r + Ahead, ChCol::Status, ChCol::Comments);
+        w.recordStart(ch.cellRef(ChCol::Status, r));
         for (int c = ChCol::PhysId; c <= ChCol::Comments; ++c)
             if (const Problem p = w.put(ch.cellRef(c, r)); p != Problem::None)
                 return channelCell(doc, c, r, why(p, nullptr, w.badChar, doc.separator));
     }
     w.raw(doc.channelEndMarker);
     for (int r = 1; r < fi.rowCountGrid(); ++r) {
+        prefetchRow(fi, r + Ahead, FiCol::Name, FiCol::ConNet);
         w.raw(doc.separator);
         for (int c = FiCol::Name; c <= FiCol::ConNet; ++c)
             if (const Problem p = w.put(fi.cellRef(c, r)); p != Problem::None)
@@ -551,7 +679,7 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByte
     }
     w.raw(doc.filterEndMarker);
     w.raw(doc.separator);
-    const QStringList comments = doc.comments();
+    const QStringList &comments = doc.comments();
     for (int i = 0; i < comments.size(); ++i)
         if (const Problem p = w.put(comments[i]); p != Problem::None)
             return commentLine(i, why(p, nullptr, w.badChar, doc.separator));
@@ -562,14 +690,38 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByte
         return NotSaved
             + QStringLiteral("the date cannot be stored in a configuration file (%1).").arg(why(p, nullptr, w.badChar, doc.separator));
     w.finish();
-    if (out.size() > MaxFileBytes)
+    return QString();
+}
+
+// Encodes the whole file, its bytes going to sink in file order. Returns the
+// message that names what the file could not hold, or what the reader would
+// take differently than it was written; empty when the file reads back as
+// the document. The sink may have had bytes of a file that is then refused.
+QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const ByteSink &sink)
+{
+    const TextTable &ch = doc.channels();
+    const TextTable &fi = doc.filters();
+    if (ch.dataRowCount() < 1 || fi.dataRowCount() < 1)
+        return NotSaved
+            + QStringLiteral("the %1 table has no rows, and a configuration file needs at least one channel row and one filter row.")
+                  .arg(ch.dataRowCount() < 1 ? QStringLiteral("channel") : QStringLiteral("filter"));
+    const qsizetype sizeHint = qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096;
+    QByteArray chunk;
+    LineWriter w {doc, chunk, &sink, sizeHint};
+    if (const QString problem = writeLines(w, dateText); !problem.isEmpty())
+        return problem;
+    if (w.total() > MaxFileBytes)
         return NotSaved + QStringLiteral("the file would be larger than %1, the largest configuration file this program opens.").arg(MaxFileText);
     // No cell reads as a line of the format: every line is where the reader
-    // looks for it. Otherwise read the file as Open would and compare.
+    // looks for it. Otherwise read the whole file as Open would and compare.
     if (!w.special)
         return QString();
-    const Lines lines(out);
-    const Part part = firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), comments.size());
+    chunk = QByteArray();
+    QByteArray whole;
+    LineWriter all {doc, whole, nullptr, qsizetype(w.total())};
+    writeLines(all, dateText);
+    const Lines lines(std::move(whole));
+    const Part part = firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), doc.comments().size());
     return part == Part::None ? QString() : misreadMessage(doc, part);
 }
 
@@ -577,8 +729,7 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, QByte
 
 QString checkWritable(const ConfigDocument &doc, const QString &dateText)
 {
-    QByteArray scratch;
-    return encodeDocument(doc, dateText, scratch);
+    return encodeDocument(doc, dateText, [](const char *, qsizetype) {});
 }
 
 bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
@@ -602,12 +753,14 @@ bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
     return true;
 }
 
-bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *why)
+namespace {
+
+bool writeBytes(QFileDevice &file, const char *bytes, qint64 size, QString *why)
 {
     qint64 done = 0;
-    while (done < bytes.size()) {
+    while (done < size) {
         // A short write is followed by one that fails with the system's reason.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 n = file.write(bytes + done, size - done);
         if (n <= 0) {
             if (why)
                 *why = file.errorString();
@@ -621,6 +774,13 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *why)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *why)
+{
+    return writeBytes(file, bytes.constData(), bytes.size(), why);
 }
 
 QString otherKindOfFile(const QString &path)
@@ -651,25 +811,52 @@ bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QSt
             *error = QStringLiteral("Cannot write the file \"%1\": %2").arg(path, why);
         return false;
     };
-    QByteArray bytes;
-    const QString problem = encodeDocument(doc, dateText, bytes);
+    // The file is written while the document is encoded, a piece at a time,
+    // and the disk starts on each piece at once; it replaces the previous
+    // file only at the commit. A file that cannot be written is reported
+    // after the cells the file could not hold.
+    QSaveFile file(path);
+    bool opened = false;
+    QString writeError;
+    qint64 written = 0;
+    const ByteSink toFile = [&](const char *bytes, qsizetype size) {
+        if (!writeError.isEmpty() || written + size > MaxFileBytes) {
+            written += size;
+            return;
+        }
+        if (!opened) {
+            if (const QString kind = otherKindOfFile(path); !kind.isEmpty()) {
+                writeError = QStringLiteral("it is %1, not a file.").arg(kind);
+                return;
+            }
+            // Unbuffered: every write reaches the system, which says why it failed.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                writeError = file.errorString();
+                return;
+            }
+            opened = true;
+        }
+        if (!writeBytes(file, bytes, size, &writeError))
+            return;
+#ifdef Q_OS_LINUX
+        // Start writing this piece out; the commit waits for all of it.
+        ::sync_file_range(file.handle(), written, size, SYNC_FILE_RANGE_WRITE);
+#endif
+        written += size;
+    };
+    const QString problem = encodeDocument(doc, dateText, toFile);
     if (!problem.isEmpty()) {
+        if (opened)
+            file.cancelWriting();
         if (error)
             *error = problem;
         return false;
     }
     doc.setLastEdited(dateText);
-
-    if (const QString kind = otherKindOfFile(path); !kind.isEmpty())
-        return fail(QStringLiteral("it is %1, not a file.").arg(kind));
-    QSaveFile file(path);
-    // Unbuffered: every write reaches the system, which says why it failed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    QString why;
-    if (!writeAll(file, bytes, &why)) {
-        file.cancelWriting();
-        return fail(why);
+    if (!writeError.isEmpty()) {
+        if (opened)
+            file.cancelWriting();
+        return fail(writeError);
     }
     if (!file.commit())
         return fail(file.errorString());
@@ -750,6 +937,62 @@ bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
 
 namespace {
 
+// The texts of one column as they are read: a line equal to one met a
+// little before in the same column gets the same text, shared. Most columns
+// hold few different texts (statuses, nets, filter names and settings), and
+// a shared text takes neither an allocation nor memory of its own. A column
+// whose texts hardly repeat (PhysIds, comments) soon stops being looked up.
+class ColumnTexts {
+public:
+    QString text(const Lines &lines, qsizetype i)
+    {
+        const QByteArrayView b = lines.at(i);
+        if (b.isEmpty())
+            return QString();
+        if (!m_lookUp || b.size() > MaxShared)
+            return cp1252::decode(b.data(), b.size());
+        Slot &s = m_slots[slotOf(b)];
+        ++m_tries;
+        if (s.bytes.size() == b.size() && std::memcmp(s.bytes.data(), b.data(), size_t(b.size())) == 0) {
+            ++m_hits;
+            return s.text;
+        }
+        s.bytes = b;
+        s.text = cp1252::decode(b.data(), b.size());
+        if (m_tries == Trial && m_hits < Trial / 8) {
+            m_lookUp = false;
+            m_slots = {};
+            return cp1252::decode(b.data(), b.size());
+        }
+        return s.text;
+    }
+
+private:
+    static constexpr qsizetype MaxShared = 64;
+    static constexpr quint32 Trial = 1024;
+    static constexpr int SlotBits = 6;
+    struct Slot {
+        QByteArrayView bytes;
+        QString text;
+    };
+    static size_t slotOf(QByteArrayView b)
+    {
+        quint64 head = 0;
+        quint64 tail = 0;
+        const size_t n = size_t(b.size());
+        std::memcpy(&head, b.data(), qMin<size_t>(n, 8));
+        if (n > 8)
+            std::memcpy(&tail, b.data() + n - 8, 8);
+        const quint64 h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (n * 0x165667B19E3779F9ull);
+        return size_t(h >> (64 - SlotBits));
+    }
+
+    std::array<Slot, size_t(1) << SlotBits> m_slots;
+    quint32 m_tries = 0;
+    quint32 m_hits = 0;
+    bool m_lookUp = true;
+};
+
 bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
 {
     auto fail = [error](const QString &why) {
@@ -776,6 +1019,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
     QVector<QString> cells = ch.rowCells(0).toVector();
     const qsizetype channels = l.channelRecords.size();
     cells.reserve((channels + 1) * chCols);
+    std::vector<ColumnTexts> columns(Layout::FilterLines);
     qsizetype prev = -1;
     for (qsizetype j = 0; j < channels; ++j) {
         const qsizetype s = l.channelRecords[j];
@@ -785,7 +1029,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
                 QString shared = cells[j * chCols + (line - prev - 1)];
                 cells.append(std::move(shared));
             } else {
-                cells.append(lines.text(line));
+                cells.append(columns[k - 1].text(lines, line));
             }
         }
         for (int k = Layout::ChannelLines; k < chCols; ++k)
@@ -803,6 +1047,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
     cells = fi.rowCells(0).toVector();
     const qsizetype filters = l.filterRecords.size();
     cells.reserve((filters + 1) * fiCols);
+    columns = std::vector<ColumnTexts>(Layout::FilterLines);
     prev = -1;
     for (qsizetype j = 0; j < filters; ++j) {
         const qsizetype s = l.filterRecords[j];
@@ -813,7 +1058,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
                 QString shared = cells[j * fiCols + (line - prev)];
                 cells.append(std::move(shared));
             } else {
-                cells.append(lines.text(line));
+                cells.append(columns[k - 1].text(lines, line));
             }
         }
         for (int k = Layout::FilterLines + 1; k < fiCols; ++k)

@@ -3,6 +3,7 @@
 #include "document/Cp1252.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -544,6 +545,86 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("previous"));
+    }
+
+    // Line breaks and characters outside the code page are found wherever
+    // they stand in a text, short or long.
+    void everyPositionOfAnAwkwardCharacterIsFound()
+    {
+        const QList<QChar> awkward {QChar(u'\n'), QChar(u'\r'), QChar(0x6F22), QChar(0x2028)};
+        for (int len = 1; len <= 40; ++len)
+            for (int at = 0; at < len; ++at)
+                for (QChar bad : awkward) {
+                    ConfigDocument doc;
+                    QString text(len, QLatin1Char('x'));
+                    text[at] = bad;
+                    doc.channels().setCell(1, 1, text);
+                    const QString problem = ConfigFile::checkWritable(doc, "d");
+                    QVERIFY2(problem.contains("row 1, column \"Selected physID\""),
+                             qPrintable(QString("length %1, at %2: %3").arg(len).arg(at).arg(problem)));
+                }
+    }
+
+    // A file of several megabytes is the same, byte for byte, as its lines
+    // encoded one by one, and reads back as it was written; a text refused
+    // near its end leaves the previous file as it was and no other file
+    // behind.
+    void largeFileIsWrittenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("lastCell");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("written") << "last" << "";
+        QTest::newRow("line break in the last cell") << "a\nb" << "it contains a line break";
+        QTest::newRow("character outside the code page in the last cell") << "Ventil 漢" << "U+6F22";
+        QTest::newRow("separator in the last channel cell") << "----------" << "record separator";
+    }
+
+    void largeFileIsWrittenWholeOrNotAtAll()
+    {
+        QFETCH(QString, lastCell);
+        QFETCH(QString, refusal);
+        ConfigDocument doc;
+        const int rows = 60000;
+        const QStringList texts {"", "0", "Active", "Ökonomie € – „Zähler“", "NET1.Node12.Very_Long_Variable_Name_42",
+                                 QString(300, QLatin1Char('y')) + "é"};
+        doc.channels().setRowCountGrid(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            doc.channels().setCell(0, r, r % 3 ? "Active" : "");
+            for (int c = 1; c <= 4; ++c)
+                doc.channels().setCell(c, r, texts[(r + c) % texts.size()] + QString::number(r % 11));
+        }
+        doc.channels().setCell(4, rows, lastCell);
+        doc.setComments({"first", "Größe"});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.configuration");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("previous");
+        }
+        QString err;
+        const bool wrote = ConfigFile::save(doc, path, "12.12.2026", &err);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = f.readAll();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"big.configuration"});
+        if (!refusal.isEmpty()) {
+            QVERIFY(!wrote);
+            QVERIFY2(err.contains(refusal), qPrintable(err));
+            QCOMPARE(onDisk, QByteArray("previous"));
+            return;
+        }
+        QVERIFY2(wrote, qPrintable(err));
+        QByteArray expected;
+        QVERIFY(ConfigFile::encodeLines(ConfigFile::buildLines(doc, "12.12.2026"), &expected, &err));
+        QVERIFY(expected.size() > 4 * 1024 * 1024);
+        QVERIFY(onDisk == expected);
+        // Read back, the many repeated texts come back each in its own cell.
+        ConfigDocument back;
+        QVERIFY2(ConfigFile::load(back, path, &err), qPrintable(err));
+        QVERIFY(sameContent(doc, back));
+        back.channels().setCell(2, 1, "changed");
+        QCOMPARE(back.channels().cell(2, 1 + 66), doc.channels().cell(2, 1 + 66));
     }
 
     void codePageRoundTripsEveryByte()
