@@ -8,6 +8,8 @@
 #include <QHash>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace hx {
@@ -134,6 +136,56 @@ private:
     int m_col;
     size_t m_mask = 0;
     std::vector<quint64> m_slots;
+};
+
+// A set of texts for lookups from a long walk: the texts are copied into one
+// block next to their index, so that a lookup reads a slot and, where the
+// hashes agree, a few bytes close by rather than a cell of a table.
+class TextSet {
+public:
+    explicit TextSet(int expected)
+    {
+        size_t size = 16;
+        while (size < size_t(qMax(expected, 0)) * 2)
+            size <<= 1;
+        m_slots.assign(size, 0);
+        m_mask = size - 1;
+        m_begin.push_back(0);
+    }
+
+    void insert(QStringView text)
+    {
+        const quint32 hash = ColumnIndex::hashOf(text);
+        quint64 &slot = find(text, hash);
+        if (slot != 0)
+            return;
+        m_chars.append(text.utf16(), size_t(text.size()));
+        m_begin.push_back(m_chars.size());
+        slot = quint64(hash) << 32 | quint32(m_begin.size() - 1);
+    }
+
+    bool contains(QStringView text) { return find(text, ColumnIndex::hashOf(text)) != 0; }
+
+private:
+    quint64 &find(QStringView text, quint32 hash)
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            quint64 &slot = m_slots[i];
+            if (slot == 0)
+                return slot;
+            if (slot >> 32 != hash)
+                continue;
+            const size_t n = quint32(slot); // texts from 1
+            const std::u16string_view stored(m_chars.data() + m_begin[n - 1], m_begin[n] - m_begin[n - 1]);
+            if (stored == std::u16string_view(text.utf16(), size_t(text.size())))
+                return slot;
+        }
+    }
+
+    size_t m_mask = 0;
+    std::vector<quint64> m_slots;
+    std::u16string m_chars;
+    std::vector<size_t> m_begin;
 };
 
 // For every filter row, the next later row with the same name (0: none),
@@ -324,13 +376,9 @@ ValidationIssue checkChannels(const ConfigDocument &doc, bool withCapacity)
                             QStringLiteral("The maximum number of channels on the datalogger is ")
                                 + QString::number(doc.capacity()) + QStringLiteral(" !"));
 
-    ColumnIndex filterNames(f, FiCol::Name, f.rowCountGrid());
-    for (int k = 1; k < f.rowCountGrid(); ++k) {
-        const QString &name = f.cellRef(FiCol::Name, k);
-        const quint32 h = ColumnIndex::hashOf(name);
-        if (quint64 &slot = filterNames.find(name, h); slot == 0)
-            slot = ColumnIndex::slotOf(h, k);
-    }
+    TextSet filterNames(f.rowCountGrid());
+    for (int k = 1; k < f.rowCountGrid(); ++k)
+        filterNames.insert(f.cellRef(FiCol::Name, k));
 
     // Every row's checks, and its PhysId into the search for twins, in one
     // pass over the cells.
@@ -348,7 +396,7 @@ ValidationIssue checkChannels(const ConfigDocument &doc, bool withCapacity)
         if (!isNetText(net))
             return channelIssue(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value."));
         const QString &filter = c.cellRef(Filter, j);
-        if (filterNames.find(filter, ColumnIndex::hashOf(filter)) == 0)
+        if (!filterNames.contains(filter))
             return channelIssue(Filter, j, QStringLiteral("A valid filter must be selected for all channels!"));
         duplicates.add(j, ColumnIndex::hashOf(physId));
     }
