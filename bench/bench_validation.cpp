@@ -1,24 +1,24 @@
 // "Check configuration" on a channel table of 100,000 rows and on one of
 // 10,000, every row valid and every PhysId unique (the whole table is
-// walked), and prints how the time grows with the rows.
+// walked), and prints how the time grows with the rows: with 10 filters,
+// and with ten times as many filters as rows.
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/Validation.h"
 #include "platform/ScriptedPlatformServices.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace hx;
 
 namespace {
 
-void fill(ConfigDocument &doc, int channels)
+void fill(ConfigDocument &doc, int channels, int kFilters)
 {
-    constexpr int kFilters = 10;
     QVector<QStringList> filters {ConfigDocument::filterTitles()};
     for (int i = 0; i < kFilters; ++i) {
         QStringList r = ConfigDocument::defaultFilterRow();
@@ -47,23 +47,32 @@ void evictCaches()
         sink = char(sink ^ scratch[i]);
 }
 
-double checkMs(int channels)
+// The time the calling thread ran, in milliseconds: the check runs on one
+// thread and never waits, so this is its cost, without the time other
+// programs on a shared machine ran in between.
+double threadMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double checkMs(int channels, int filters)
 {
     ScriptedPlatformServices platform;
     AutomationRegistry registry;
     DeviceContext device(registry, platform);
     RecordingProgressPanel progress;
     ConfigDocument doc;
-    fill(doc, channels);
+    fill(doc, channels, filters);
     DataloggerEnv env {doc, device, platform, progress};
     double best = 1e18;
     for (int i = 0; i < 15; ++i) {
         platform.clearBoxes();
         evictCaches();
-        QElapsedTimer t;
-        t.start();
+        const double start = threadMs();
         const ValidationIssue issue = checkConfigurationOnly(env);
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        best = std::min(best, threadMs() - start);
         if (issue.found()) {
             std::fprintf(stderr, "bench_validation: %s\n", qPrintable(issue.message));
             std::exit(1);
@@ -77,9 +86,14 @@ double checkMs(int channels)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double small = checkMs(10000);
-    const double big = checkMs(100000);
+    const double small = checkMs(10000, 10);
+    const double big = checkMs(100000, 10);
     std::printf("BENCH check_100k_rows_vs_10k %.2f ratio goal <= 11\n", big / small);
     std::fprintf(stderr, "check: 100,000 rows %.1f ms, 10,000 rows %.2f ms\n", big, small);
+    const double smallF = checkMs(10000, 1000);
+    const double bigF = checkMs(100000, 10000);
+    std::printf("BENCH check_100k_rows_10k_filters_vs_10k_rows_1k_filters %.2f ratio goal <= 11\n", bigF / smallF);
+    std::fprintf(stderr, "check: 100,000 rows, 10,000 filters %.1f ms; 10,000 rows, 1,000 filters %.2f ms\n", bigF,
+                 smallF);
     return 0;
 }

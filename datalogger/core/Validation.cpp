@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace hx {
@@ -46,14 +49,169 @@ ValidationIssue channelIssue(int col, int row, const QString &message)
     return issue(ValidationIssue::Where::Channels, col, row, message);
 }
 
-ValidationIssue checkFilterRow(const TextTable &f, int i)
+// Rows of one table column by their exact text (letter case counts, empty
+// texts are alike): open addressing with linear probing, at most half full,
+// one word a slot (the text's hash above a row of it, which its user may
+// negate as a mark; 0 is a free slot). A lookup compares texts only where
+// the hashes agree, so that it mostly reads its slots and not the cells.
+class ColumnIndex {
+public:
+    ColumnIndex(const TextTable &table, int col, int rows = 0)
+        : m_table(table), m_col(col)
+    {
+        reset(rows);
+    }
+
+    // Empties the index, made for this many rows.
+    void reset(int rows)
+    {
+        size_t size = 16;
+        while (size < size_t(qMax(rows, 0)) * 2)
+            size <<= 1;
+        m_slots.assign(size, 0);
+        m_mask = size - 1;
+    }
+
+    // A text's hash: its UTF-16 units eight bytes at a time, each step a
+    // 64x64 -> 128-bit multiply folded back to 64 bits, started from the
+    // process's hash seed. Much quicker than qHash on short cell texts,
+    // where the check spends its time.
+    static quint32 hashOf(QStringView text)
+    {
+        static const quint64 seed = quint64(QHashSeed::globalSeed()) ^ 0x243f6a8885a308d3ull;
+        auto mix = [](quint64 a, quint64 b) {
+            const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+            return quint64(r) ^ quint64(r >> 64);
+        };
+        constexpr quint64 k1 = 0x9e3779b97f4a7c15ull, k2 = 0xff51afd7ed558ccdull;
+        const char *p = reinterpret_cast<const char *>(text.utf16());
+        const size_t bytes = size_t(text.size()) * sizeof(char16_t);
+        quint64 h = seed;
+        size_t n = bytes;
+        for (; n >= 8; n -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = mix(h ^ w, k1);
+        }
+        if (n) {
+            quint64 w = 0;
+            std::memcpy(&w, p, n);
+            h = mix(h ^ w, k1);
+        }
+        h = mix(h ^ bytes, k2);
+        return quint32(h ^ (h >> 32));
+    }
+    static quint64 slotOf(quint32 hash, int row) { return quint64(hash) << 32 | quint32(row); }
+    static int rowOf(quint64 slot)
+    {
+        const qint32 row = qint32(quint32(slot));
+        return row < 0 ? -row : row;
+    }
+
+    // The slot that holds a row of this text, or the free slot where it
+    // belongs.
+    quint64 &find(QStringView text, quint32 hash)
+    {
+        return find(hash, [&] { return text; });
+    }
+    // The same for the text of one of the table's rows, read only where a
+    // row of the same hash is met.
+    quint64 &findRow(int row, quint32 hash)
+    {
+        return find(hash, [&] { return QStringView(m_table.cellRef(m_col, row)); });
+    }
+
+private:
+    template<typename Text>
+    quint64 &find(quint32 hash, Text text)
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            quint64 &slot = m_slots[i];
+            if (slot == 0 || (slot >> 32 == hash && m_table.cellRef(m_col, rowOf(slot)) == text()))
+                return slot;
+        }
+    }
+
+    const TextTable &m_table;
+    int m_col;
+    size_t m_mask = 0;
+    std::vector<quint64> m_slots;
+};
+
+// A set of texts for lookups from a long walk: the texts are copied into one
+// block next to their index, so that a lookup reads a slot and, where the
+// hashes agree, a few bytes close by rather than a cell of a table.
+class TextSet {
+public:
+    explicit TextSet(int expected)
+    {
+        size_t size = 16;
+        while (size < size_t(qMax(expected, 0)) * 2)
+            size <<= 1;
+        m_slots.assign(size, 0);
+        m_mask = size - 1;
+        m_begin.push_back(0);
+    }
+
+    void insert(QStringView text)
+    {
+        const quint32 hash = ColumnIndex::hashOf(text);
+        quint64 &slot = find(text, hash);
+        if (slot != 0)
+            return;
+        m_chars.append(text.utf16(), size_t(text.size()));
+        m_begin.push_back(m_chars.size());
+        slot = quint64(hash) << 32 | quint32(m_begin.size() - 1);
+    }
+
+    bool contains(QStringView text) { return find(text, ColumnIndex::hashOf(text)) != 0; }
+
+private:
+    quint64 &find(QStringView text, quint32 hash)
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            quint64 &slot = m_slots[i];
+            if (slot == 0)
+                return slot;
+            if (slot >> 32 != hash)
+                continue;
+            const size_t n = quint32(slot); // texts from 1
+            const std::u16string_view stored(m_chars.data() + m_begin[n - 1], m_begin[n] - m_begin[n - 1]);
+            if (stored == std::u16string_view(text.utf16(), size_t(text.size())))
+                return slot;
+        }
+    }
+
+    size_t m_mask = 0;
+    std::vector<quint64> m_slots;
+    std::u16string m_chars;
+    std::vector<size_t> m_begin;
+};
+
+// For every filter row, the next later row with the same name (0: none),
+// found from the last row up.
+std::vector<int> nextSameFilterName(const TextTable &f)
+{
+    const int rows = f.rowCountGrid();
+    std::vector<int> next(size_t(qMax(rows, 1)), 0);
+    ColumnIndex names(f, FiCol::Name, rows);
+    for (int i = rows - 1; i >= 1; --i) {
+        const QString &name = f.cellRef(FiCol::Name, i);
+        const quint32 h = ColumnIndex::hashOf(name);
+        quint64 &slot = names.find(name, h);
+        next[size_t(i)] = slot ? ColumnIndex::rowOf(slot) : 0;
+        slot = ColumnIndex::slotOf(h, i);
+    }
+    return next;
+}
+
+// nextSameName: the next later row with this row's name, 0 when none.
+ValidationIssue checkFilterRow(const TextTable &f, int i, int nextSameName)
 {
     using namespace FiCol;
-    const int last = f.rowCountGrid() - 1;
     const QString &name = f.cellRef(Name, i);
-    for (int k = i + 1; k <= last; ++k)
-        if (f.cellRef(Name, k) == name)
-            return filterIssue(Name, k, "All filters must be assigned a uniqe name!");
+    if (nextSameName > 0)
+        return filterIssue(Name, nextSameName, "All filters must be assigned a uniqe name!");
     if (name.isEmpty())
         return filterIssue(Name, i, "All filters must be assigned a name!");
 
@@ -129,32 +287,128 @@ ValidationIssue checkFilterRow(const TextTable &f, int i)
     return {};
 }
 
-ValidationIssue checkChannelRow(const ConfigDocument &doc, int j, bool withCapacity)
+// The first two channel rows with one PhysId, as a walk of every row j from
+// 1 against every later row k would meet them, fed the rows in order. That
+// pair is the smallest j that has a later twin, and that j's next twin: such
+// a j is the first row of its PhysId and its twin the second row of it, so
+// one walk of the rows in order finds both for every PhysId and keeps the
+// pair whose first row comes first.
+//
+// The rows are fed with their PhysId's hash only and go into a list; the
+// walk runs when the pair is asked for, part by part: the list is split by
+// the top bits of the hashes into parts small enough for the first-level
+// cache, rows kept in order, so that one index of the size of a part does
+// for all of them. An index of the whole table would be read at random all
+// over a block of memory larger than the caches, once a row.
+class DuplicatePhysIds {
+public:
+    explicit DuplicatePhysIds(const TextTable &channels)
+        : m_channels(channels)
+    {
+        m_fed.reserve(size_t(qMax(channels.rowCountGrid() - 1, 0)));
+    }
+
+    // Rows in increasing order; hash: ColumnIndex::hashOf the PhysId of row k.
+    void add(int k, quint32 hash) { m_fed.push_back(ColumnIndex::slotOf(hash, k)); }
+
+    // {j, k}, or {0, 0} when every PhysId fed is unique.
+    std::pair<int, int> first() const
+    {
+        constexpr size_t kPart = 256; // rows a part holds on average
+        int shift = 32;
+        while (shift > 16 && (size_t(1) << (32 - shift)) * kPart < m_fed.size())
+            --shift;
+        const size_t parts = size_t(1) << (32 - shift);
+        auto partOf = [shift](quint64 fed) { return size_t(fed >> 32 >> shift); };
+
+        std::vector<size_t> begin(parts + 1, 0);
+        for (const quint64 fed : m_fed)
+            ++begin[partOf(fed) + 1];
+        for (size_t p = 0; p < parts; ++p)
+            begin[p + 1] += begin[p];
+        std::vector<quint64> byPart(m_fed.size());
+        {
+            std::vector<size_t> next(begin.begin(), begin.end() - 1);
+            for (const quint64 fed : m_fed)
+                byPart[next[partOf(fed)]++] = fed;
+        }
+
+        std::pair<int, int> best {0, 0};
+        ColumnIndex index(m_channels, ChCol::PhysId);
+        for (size_t p = 0; p < parts; ++p) {
+            index.reset(int(begin[p + 1] - begin[p]));
+            for (size_t e = begin[p]; e < begin[p + 1]; ++e) {
+                const quint32 hash = quint32(byPart[e] >> 32);
+                const int k = int(quint32(byPart[e]));
+                quint64 &slot = index.findRow(k, hash);
+                if (slot == 0) {
+                    slot = byPart[e];
+                    continue;
+                }
+                const qint32 j = qint32(quint32(slot));
+                if (j < 0)
+                    continue; // its pair is known; later rows of it add nothing
+                if (best.first == 0 || j < best.first)
+                    best = {j, k};
+                slot = ColumnIndex::slotOf(hash, -j);
+            }
+        }
+        return best;
+    }
+
+private:
+    const TextTable &m_channels;
+    std::vector<quint64> m_fed;
+};
+
+ValidationIssue checkChannels(const ConfigDocument &doc, bool withCapacity)
 {
     using namespace ChCol;
     const TextTable &c = doc.channels();
     const TextTable &f = doc.filters();
-    if (withCapacity && c.rowCountGrid() > doc.capacity() + 1)
-        return channelIssue(PhysId, c.rowCountGrid() - 1,
+    const int rows = c.rowCountGrid();
+    if (rows <= 1)
+        return {};
+    // The row count is the first check of every row: it fails at row 1 or
+    // never.
+    if (withCapacity && rows > doc.capacity() + 1)
+        return channelIssue(PhysId, rows - 1,
                             QStringLiteral("The maximum number of channels on the datalogger is ")
                                 + QString::number(doc.capacity()) + QStringLiteral(" !"));
-    const QString &status = c.cellRef(Status, j);
-    if (status != DocText::Active && status != DocText::InActive)
-        return channelIssue(Status, j, QStringLiteral("All channels must be set to active or inactive!"));
-    if (c.cellRef(PhysId, j).isEmpty())
-        return channelIssue(PhysId, j, QStringLiteral("PhysID must be selected for all channels!"));
-    const QString &net = c.cellRef(Net, j);
-    if (net.isEmpty())
-        return channelIssue(Net, j, QStringLiteral("Net must be choosen for all channels!"));
-    if (!isNetText(net))
-        return channelIssue(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value."));
-    const QString &filter = c.cellRef(Filter, j);
-    bool known = false;
-    for (int k = 1; k < f.rowCountGrid() && !known; ++k)
-        known = f.cellRef(FiCol::Name, k) == filter;
-    if (!known)
-        return channelIssue(Filter, j, QStringLiteral("A valid filter must be selected for all channels!"));
-    return {};
+
+    TextSet filterNames(f.rowCountGrid());
+    for (int k = 1; k < f.rowCountGrid(); ++k)
+        filterNames.insert(f.cellRef(FiCol::Name, k));
+
+    // Every row's checks, and its PhysId into the search for twins, in one
+    // pass over the cells.
+    DuplicatePhysIds duplicates(c);
+    for (int j = 1; j < rows; ++j) {
+        const QString &status = c.cellRef(Status, j);
+        if (status != DocText::Active && status != DocText::InActive)
+            return channelIssue(Status, j, QStringLiteral("All channels must be set to active or inactive!"));
+        const QString &physId = c.cellRef(PhysId, j);
+        if (physId.isEmpty())
+            return channelIssue(PhysId, j, QStringLiteral("PhysID must be selected for all channels!"));
+        const QString &net = c.cellRef(Net, j);
+        if (net.isEmpty())
+            return channelIssue(Net, j, QStringLiteral("Net must be choosen for all channels!"));
+        if (!isNetText(net))
+            return channelIssue(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value."));
+        const QString &filter = c.cellRef(Filter, j);
+        if (!filterNames.contains(filter))
+            return channelIssue(Filter, j, QStringLiteral("A valid filter must be selected for all channels!"));
+        duplicates.add(j, ColumnIndex::hashOf(physId));
+    }
+
+    const auto [j, k] = duplicates.first();
+    if (j == 0)
+        return {};
+    ValidationIssue p = channelIssue(PhysId, k,
+                                     QStringLiteral("Two channels cannot have the same physId! - ")
+                                         + c.cellRef(PhysId, j));
+    p.duplicatePhysId = true;
+    return p;
 }
 
 } // namespace
@@ -186,68 +440,19 @@ bool isNetText(const QString &text)
 ValidationIssue checkTables(const ConfigDocument &doc, bool withCapacity)
 {
     const TextTable &f = doc.filters();
+    const std::vector<int> nextSameName = nextSameFilterName(f);
     for (int i = 1; i < f.rowCountGrid(); ++i)
-        if (ValidationIssue p = checkFilterRow(f, i); p.found())
+        if (ValidationIssue p = checkFilterRow(f, i, nextSameName[size_t(i)]); p.found())
             return p;
-    const TextTable &c = doc.channels();
-    for (int j = 1; j < c.rowCountGrid(); ++j)
-        if (ValidationIssue p = checkChannelRow(doc, j, withCapacity); p.found())
-            return p;
-    const auto [j, k] = firstDuplicatePhysId(c);
-    if (j > 0) {
-        ValidationIssue p = channelIssue(ChCol::PhysId, k,
-                                         QStringLiteral("Two channels cannot have the same physId! - ")
-                                             + c.cellRef(ChCol::PhysId, j));
-        p.duplicatePhysId = true;
-        return p;
-    }
-    return {};
+    return checkChannels(doc, withCapacity);
 }
 
 std::pair<int, int> firstDuplicatePhysId(const TextTable &channels)
 {
-    // The pair reported is the one a walk of every row j against every
-    // later row k finds first: the smallest j that has a later twin, and
-    // that j's next twin. Such a j is the first row of its PhysId, and its
-    // next twin is the second row of it; one pass finds both for every
-    // PhysId and keeps the pair whose first row comes first.
-    //
-    // The rows seen so far by PhysId: open addressing with linear probing,
-    // at most half full, one word a slot (the text's hash above the first
-    // row of it, negated once a second row was met; 0 is a free slot), so
-    // that a large table stays small next to the cells it indexes.
-    const int rows = channels.rowCountGrid();
-    size_t size = 16;
-    while (size < size_t(qMax(rows, 0)) * 2)
-        size <<= 1;
-    std::vector<quint64> table(size, 0);
-    const size_t mask = size - 1;
-    const size_t seed = QHashSeed::globalSeed();
-    std::pair<int, int> best {0, 0};
-    for (int k = 1; k < rows; ++k) {
-        const QString &physId = channels.cellRef(ChCol::PhysId, k);
-        const quint64 h = quint32(qHash(QStringView(physId), seed));
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
-            const quint64 slot = table[i];
-            if (slot == 0) {
-                table[i] = h << 32 | quint32(k);
-                break;
-            }
-            if (slot >> 32 != h)
-                continue;
-            const qint32 first = qint32(quint32(slot));
-            const int j = first < 0 ? -first : first;
-            if (channels.cellRef(ChCol::PhysId, j) != physId)
-                continue;
-            if (first > 0) {
-                if (best.first == 0 || j < best.first)
-                    best = {j, k};
-                table[i] = h << 32 | quint32(-j); // later rows of it add nothing
-            }
-            break;
-        }
-    }
-    return best;
+    DuplicatePhysIds duplicates(channels);
+    for (int k = 1; k < channels.rowCountGrid(); ++k)
+        duplicates.add(k, ColumnIndex::hashOf(channels.cellRef(ChCol::PhysId, k)));
+    return duplicates.first();
 }
 
 namespace {

@@ -185,6 +185,59 @@ private slots:
         }
     }
 
+    // The names and the lookups by name against the plain rules, on random
+    // tables of few names (empty ones included) so that names repeat: each
+    // filter row against every later one, each channel's filter against
+    // every filter row, then each channel row against every later one. The
+    // first problem must be the one these walks meet first.
+    void nameRulesMatchPairwiseWalk()
+    {
+        QRandomGenerator rng(20261213);
+        const QStringList names {QString(), "A", "B", "C", "D", "a"};
+        for (int round = 0; round < 600; ++round) {
+            QVector<QStringList> filters {ConfigDocument::filterTitles()};
+            const int nf = int(rng.bounded(6));
+            for (int i = 0; i < nf; ++i) {
+                QStringList r = ConfigDocument::defaultFilterRow();
+                r[FiCol::Name] = names[int(rng.bounded(names.size()))];
+                filters.append(r);
+            }
+            QVector<QStringList> channels {ConfigDocument::channelTitles()};
+            const int nc = int(rng.bounded(8));
+            for (int j = 0; j < nc; ++j)
+                channels.append(channelRow(QStringLiteral("NET1.V%1").arg(rng.bounded(12)), "0",
+                                           names[int(rng.bounded(names.size()))]));
+            ConfigDocument doc;
+            doc.filters().replaceAll(filters);
+            doc.channels().replaceAll(channels);
+
+            auto expected = [&]() -> std::tuple<QString, int, int> {
+                for (int i = 1; i <= nf; ++i) {
+                    for (int k = i + 1; k <= nf; ++k)
+                        if (filters[i][FiCol::Name] == filters[k][FiCol::Name])
+                            return {"All filters must be assigned a uniqe name!", FiCol::Name, k};
+                    if (filters[i][FiCol::Name].isEmpty())
+                        return {"All filters must be assigned a name!", FiCol::Name, i};
+                }
+                for (int j = 1; j <= nc; ++j) {
+                    bool known = false;
+                    for (int i = 1; i <= nf; ++i)
+                        known = known || filters[i][FiCol::Name] == channels[j][ChCol::Filter];
+                    if (!known)
+                        return {"A valid filter must be selected for all channels!", ChCol::Filter, j};
+                }
+                for (int j = 1; j <= nc; ++j)
+                    for (int k = j + 1; k <= nc; ++k)
+                        if (channels[j][ChCol::PhysId] == channels[k][ChCol::PhysId])
+                            return {"Two channels cannot have the same physId! - " + channels[j][ChCol::PhysId],
+                                    ChCol::PhysId, k};
+                return {QString(), -1, -1};
+            };
+            const ValidationIssue issue = checkTables(doc, false);
+            QCOMPARE(std::make_tuple(issue.message, issue.col, issue.row), expected());
+        }
+    }
+
     // Reals follow the user's locale: a German user writes "0,5"; the point
     // form of a file from elsewhere reads the same. In a point locale a
     // comma is no decimal separator.
