@@ -70,10 +70,72 @@ bool sameButSeparator(QStringView a, QStringView b)
     return true;
 }
 
+// The user's decimal separator, looked up again only when the user's
+// locale is another than at the last call.
+QChar userDecimalPoint()
+{
+    thread_local struct {
+        bool known = false;
+        QLocale locale;
+        QChar point;
+    } last;
+    const QLocale now;
+    if (!last.known || !(now == last.locale)) {
+        const QString point = now.decimalPoint();
+        last = {true, now, point.size() == 1 ? point.front() : QChar()};
+    }
+    return last.point;
+}
+
+// Most cells hold a plain number: an optional minus, digits without a
+// leading zero, and optionally the user's separator or a point followed by
+// digits. Such a text means the decimal it spells in either form, so it is
+// read without the locale's parser. Anything else (spaces, signs, exponents,
+// group separators, other digits) gets nothing here and goes to the parser.
+template <typename T>
+std::optional<T> plainNumber(QStringView t, bool allowFraction)
+{
+    constexpr qsizetype MaxPlain = 40;
+    const qsizetype n = t.size();
+    if (n == 0 || n > MaxPlain)
+        return std::nullopt;
+    char ascii[MaxPlain];
+    qsizetype i = 0;
+    if (t[0] == u'-')
+        ascii[i++] = '-';
+    const qsizetype intStart = i;
+    while (i < n && isDigit(t[i])) {
+        ascii[i] = char(t[i].unicode());
+        ++i;
+    }
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == u'0'))
+        return std::nullopt;
+    if (i < n) {
+        if (!allowFraction || !(t[i] == u'.' || t[i] == userDecimalPoint()))
+            return std::nullopt;
+        ascii[i++] = '.';
+        const qsizetype fracStart = i;
+        while (i < n && isDigit(t[i])) {
+            ascii[i] = char(t[i].unicode());
+            ++i;
+        }
+        if (i != n || i == fracStart)
+            return std::nullopt;
+    }
+    T v {};
+    const auto [end, ec] = std::from_chars(ascii, ascii + n, v);
+    if (ec != std::errc() || end != ascii + n)
+        return std::nullopt;
+    return v;
+}
+
 } // namespace
 
 std::optional<double> toReal(const QString &text)
 {
+    if (const auto plain = plainNumber<double>(text, true); plain && std::isfinite(*plain))
+        return plain;
     bool ok = false;
     double v = strict(QLocale()).toDouble(text, &ok);
     if (!ok)
@@ -85,6 +147,8 @@ std::optional<double> toReal(const QString &text)
 
 std::optional<int> toInteger(const QString &text)
 {
+    if (const auto plain = plainNumber<int>(text, false))
+        return plain;
     bool ok = false;
     int v = strict(QLocale()).toInt(text, &ok);
     if (!ok)

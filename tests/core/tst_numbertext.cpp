@@ -88,6 +88,47 @@ private slots:
             QTEST(*v, "expected");
     }
 
+    // Plain texts are read without the locale's parser: they must mean
+    // exactly what the parser makes of them, in every kind of locale.
+    void plainTextsReadAsTheParserReadsThem()
+    {
+        auto parsed = [](const QLocale &user, const QString &t, bool integer) -> std::optional<double> {
+            for (QLocale l : {user, QLocale::c()}) {
+                l.setNumberOptions(l.numberOptions() | QLocale::RejectGroupSeparator);
+                bool ok = false;
+                const double v = integer ? l.toInt(t, &ok) : l.toDouble(t, &ok);
+                if (ok && std::isfinite(v))
+                    return v;
+            }
+            return std::nullopt;
+        };
+        QStringList texts {"0", "-0", "7", "007", "-12", "1.5", "1,5", "-0,25", "5.", ".5", ",5", "-", "1.2.3",
+                           "1,2,3", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
+        QRandomGenerator rng(42);
+        for (int i = 0; i < 300; ++i) {
+            QString t = rng.bounded(4) == 0 ? QStringLiteral("-") : QString();
+            const int intDigits = 1 + int(rng.bounded(12));
+            for (int d = 0; d < intDigits; ++d)
+                t += QChar(u'0' + int(rng.bounded(10)));
+            if (rng.bounded(2)) {
+                t += rng.bounded(2) ? u'.' : u',';
+                const int fracDigits = int(rng.bounded(12));
+                for (int d = 0; d < fracDigits; ++d)
+                    t += QChar(u'0' + int(rng.bounded(10)));
+            }
+            texts << t;
+        }
+        for (const char *name : {"C", "de_DE", "en_US", "fr_FR", "ar_EG", "hi_IN"}) {
+            UserLocale user(QString::fromLatin1(name));
+            for (const QString &t : texts) {
+                QCOMPARE(NumberText::toReal(t), parsed(QLocale(), t, false));
+                const auto i = NumberText::toInteger(t);
+                QCOMPARE(i ? std::optional<double>(*i) : std::nullopt, parsed(QLocale(), t, true));
+            }
+        }
+    }
+
     void fromReal_data()
     {
         QTest::addColumn<QString>("locale");
