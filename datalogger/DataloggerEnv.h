@@ -37,9 +37,6 @@ inline const QString MasterReset = QStringLiteral("MasterReset");
 inline const QString MemoryStatus = QStringLiteral("Memory status");
 }
 
-// The text the datalogger's MasterResetTestStr holds while it is ready.
-inline const QString kReadyMarker = QStringLiteral("mertolavikusena");
-
 // "<datalogger>.Channel_<n>"
 inline QString channelPath(const QString &datalogger, int n)
 {
