@@ -1,9 +1,10 @@
 #include "datalogger/core/Selection.h"
 
+#include "device/Protocol.h"
+
 namespace hx {
 
 namespace {
-constexpr int kDataloggerObjectType = 6000;
 
 void emitCaption(const CaptionSink &sink, const QString &caption)
 {
@@ -48,7 +49,7 @@ SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectSe
     const int capacityOfSelected = env.doc.capacity();
     try {
         shared.setPhysId(edit1);
-        if (shared.objectType() != kDataloggerObjectType) {
+        if (shared.objectType() != ObjectType::Datalogger) {
             env.ui.error(Caption::SelectDatalogger + SelectionText::TypeError);
             return Outcome::TypeError;
         }
