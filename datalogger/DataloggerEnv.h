@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datalogger/ProgressPanel.h"
+#include "device/ChannelMembers.h"
 #include "device/DeviceContext.h"
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"

@@ -19,7 +19,7 @@ int probeChannelCapacity(DataloggerEnv &env, const QString &datalogger)
     int n = 0;
     for (;; ++n) {
         try {
-            server->setPhysId(channelPath(datalogger, n) + QStringLiteral(".SampleTimer"));
+            server->setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::SampleTimer));
         } catch (const DeviceError &) {
             break;
         }
@@ -32,7 +32,8 @@ bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger,
 {
     for (int n = 0; n < capacity; ++n) {
         emitCaption(setCaption, SelectionText::SearchingShort);
-        server.setPhysId(channelPath(datalogger, n) + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        server.setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::CollectVariable)
+                         + memberPath(ReferenceMember::PhysId));
         if (!server.valueText().isEmpty())
             return true;
         emitCaption(setCaption, SelectionText::SearchingLong);
