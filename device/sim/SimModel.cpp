@@ -60,11 +60,11 @@ Obj *Obj::member(QStringView relativePath) const
                 ++end;
         if (end <= 0)
             return nullptr;
-        const QStringView name = element ? relativePath.first(end) : relativePath.sliced(1, end - 1);
+        const QStringView part = element ? relativePath.first(end) : relativePath.sliced(1, end - 1);
         relativePath = relativePath.sliced(end);
         const Obj *next = nullptr;
         for (const Obj *c : o->children)
-            if (c->name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (c->name.compare(part, Qt::CaseInsensitive) == 0) {
                 next = c;
                 break;
             }

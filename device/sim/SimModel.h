@@ -173,7 +173,7 @@ protected:
 // snapshots).
 class Model {
 public:
-    explicit Model(const PlatformServices &clock) : clock(clock) {}
+    explicit Model(const PlatformServices &platformClock) : clock(platformClock) {}
     ~Model();
     Model(const Model &) = delete;
     Model &operator=(const Model &) = delete;
