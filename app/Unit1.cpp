@@ -222,7 +222,7 @@ void TForm1::createPickCheckers()
 {
     for (auto *checker : {&m_channelPickChecker, &m_filterPickChecker}) {
         try {
-            *checker = m_device.createServer(QStringLiteral("Orva.pro"));
+            *checker = m_device.createServer();
             (*checker)->setEnableExceptions(true);
         } catch (const DeviceError &e) {
             checker->reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SimNetwork.h"
 #include "editing/KeyCodes.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datalogger/ProgressPanel.h"
+#include "device/ChannelMembers.h"
 #include "device/DeviceContext.h"
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"
@@ -36,9 +37,6 @@ inline const QString LoadData = QStringLiteral("Load data from datalogger");
 inline const QString MasterReset = QStringLiteral("MasterReset");
 inline const QString MemoryStatus = QStringLiteral("Memory status");
 }
-
-// The text the datalogger's MasterResetTestStr holds while it is ready.
-inline const QString kReadyMarker = QStringLiteral("mertolavikusena");
 
 // "<datalogger>.Channel_<n>"
 inline QString channelPath(const QString &datalogger, int n)

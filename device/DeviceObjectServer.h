@@ -3,15 +3,13 @@
 #include "device/AutomationObject.h"
 #include "device/DeviceError.h"
 #include "device/DeviceText.h"
+#include "device/Protocol.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
 
 namespace hx {
-
-// The ProgID of the device object server.
-inline constexpr const char *kDeviceServerProgId = "ORVA.PRO";
 
 // The device object server: one instance is one automation object created
 // from the ProgID, with its members as typed methods so that an operation

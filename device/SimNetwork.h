@@ -1,27 +1,29 @@
 #pragma once
 
 #include "device/AutomationObject.h"
+#include "device/NetworkDescription.h"
+#include "device/Protocol.h"
+#include "device/sim/SimCallLog.h"
+#include "device/sim/SimEngine.h"
+#include "device/sim/SimFaults.h"
 #include "platform/PlatformServices.h"
 
-#include <QHash>
 #include <QList>
-#include <QRegularExpression>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
-#include <vector>
 
 namespace hx {
 
 namespace sim {
-class SimEngine;
-class SimServerObject;
+class Model;
 } // namespace sim
 
 // The simulated controller network: the embedded default behind the ProgID
-// "ORVA.PRO". It loads a network description (JSON, see device/NETWORK.md),
+// "ORVA.PRO". This is its facade; the parts live in device/sim/ (the object
+// model, the loader, the datalogger engine, the server object, the call log
+// and the faults). It loads a network description (JSON, see device/NETWORK.md),
 // holds the state of every variable, and behaves like the dataloggers on it:
 // they sample, count, answer the reservation test-and-set, set the
 // error-history flag after a collect variable was written, and write the
@@ -41,10 +43,10 @@ class SimServerObject;
 // Every member access of every instance may be logged (callLog(), off
 // unless switched on: a program that refreshes for days must not keep
 // every access) and may be failed on purpose (the fault injection below).
-class SimNetwork {
+class SimNetwork : public NetworkDescription, public sim::DataloggerTiming {
 public:
     explicit SimNetwork(const PlatformServices &clock);
-    ~SimNetwork();
+    ~SimNetwork() override;
     SimNetwork(const SimNetwork &) = delete;
     SimNetwork &operator=(const SimNetwork &) = delete;
 
@@ -62,20 +64,11 @@ public:
     // Registers createObject() under progId in the registry. The network
     // must outlive the registry's objects.
     void registerBackend(AutomationRegistry &registry,
-                         const QString &progId = QStringLiteral("ORVA.PRO"));
+                         const QString &progId = QString::fromLatin1(kDeviceServerProgId));
 
     // ---- The description, as the object browser shows it ---------------
-    enum class Kind { Net, Node, Datalogger, Structure, Array, Variable };
-    struct ObjectInfo {
-        QString name;     // "Temperature", "Channel_3", "[2]"
-        QString physId;   // the full path the server accepts
-        Kind kind = Kind::Variable;
-        int dataType = 0; // 0 for nets and nodes
-        int objectType = 0;
-        QList<ObjectInfo> children;
-    };
     // Nets > nodes > variables and structures (datalogger members included).
-    QList<ObjectInfo> objectTree() const;
+    QList<ObjectInfo> objectTree() const override;
     // Full paths of the dataloggers, in description order.
     QStringList dataloggers() const;
     // Does the path name an object (any letter case)?
@@ -110,27 +103,18 @@ public:
     // Example:  PhysId NET1.HRV_Main.Channel_0.SampleTimer := "NET1.HRV_Main.Channel_0.SampleTimer"
     //           Value NET1.HRV_Main.Channel_0.SampleTimer -> 12
     //           TestAndSet NET1.HRV_Main.Channel_0.Reservation () -> False
-    struct Call {
-        int instance = 0;  // server instances are numbered 1, 2, ... in creation order
-        int number = 0;    // the failable-call number (see failCallAt), 0 if the access cannot fail
-        QString member;
-        QString path;
-        enum Op { Get, Set, Invoke } op = Get;
-        QVariant value;    // the value set, or the result
-        QString error;     // ErrorString of a failing access
-        QString line() const;
-    };
-    const QList<Call> &calls() const { return m_calls; }
+    using Call = sim::Call;
+    const QList<Call> &calls() const { return m_log.calls(); }
     // The lines; with withInstance each is prefixed "#<instance> ".
     QStringList callLog(bool withInstance = false) const;
     // Empties the log and restarts the failable-call numbering.
     void clearCallLog();
     // Failable calls made since the last clearCallLog() (counted whether
     // the log is on or not).
-    int failableCallCount() const { return m_failableCalls; }
+    int failableCallCount() const { return m_faults.failableCallCount(); }
     // Starts or stops the log; the entries so far stay.
-    void setLogging(bool on) { m_logging = on; }
-    bool logging() const { return m_logging; }
+    void setLogging(bool on) { m_log.setLogging(on); }
+    bool logging() const { return m_log.logging(); }
 
     // ---- Fault injection -----------------------------------------------
     // Failable calls are all member accesses except reading PhysId,
@@ -151,53 +135,28 @@ public:
     // its ".Reservation" answer True and take nothing; -1 holds it for ever.
     void holdReservation(const QString &channelPath, int tries);
     // Dataloggers never set ChError.His[4] again after a collect write.
-    void setNeverSetErrorHistory(bool on) { m_neverSetHis4 = on; }
+    void setNeverSetErrorHistory(bool on) { m_faults.neverSetErrorHistory = on; }
     // Dataloggers never write the ready marker back after a reset.
-    void setNeverReady(bool on) { m_neverReady = on; }
+    void setNeverReady(bool on) { m_faults.neverReady = on; }
     // The next `polls` DataReady reads (of any instance) answer 0.
-    void delayDataReady(int polls) { m_dataReadyDelay = polls; }
+    void delayDataReady(int polls) { m_faults.dataReadyDelay = polls; }
     // Removes every injected fault.
     void clearFaults();
 
-    // ---- Timing of the dataloggers (ms on the platform clock) ----------
-    // ChError.His[4] is set again this long after a collect variable was
-    // written or cleared.
-    int errorHistoryDelayMs = 300;
-    // ChIntBuffer (DataType 50, OffSet -6) drops to 0 on every channel
-    // configuration write and rises by 1 every this many ms, up to 16.
-    int intBufferStepMs = 20;
-    // After Service.Reset := 255 the datalogger answers nothing for
-    // resetRestartMs; when resetReadyMs have passed since the reset it
-    // writes the ready marker into MasterResetTestStr.
-    int resetRestartMs = 500;
-    int resetReadyMs = 2000;
+    // ---- Timing of the dataloggers -------------------------------------
+    // The fields of sim::DataloggerTiming (errorHistoryDelayMs,
+    // intBufferStepMs, resetRestartMs, resetReadyMs) may be changed at any
+    // time.
 
-    static QString readyMarker() { return QStringLiteral("mertolavikusena"); }
-
-    // ---- Internals shared with the server objects ----------------------
-    struct Impl;
-    Impl &impl() { return *d; }
+    static QString readyMarker() { return kReadyMarker; }
 
 private:
-    friend class sim::SimEngine;
-    friend class sim::SimServerObject;
-    void log(Call call);
-    // Is any call or path fault injected?
-    bool hasFaults() const { return !m_failAt.isEmpty() || !m_pathFaults.isEmpty(); }
-    // The injected error of the failable access just counted, or "".
-    QString injectedFault(const QString &member, const QString &path);
+    sim::SimEngine engine();
 
-    std::unique_ptr<Impl> d;
-    QList<Call> m_calls;
-    bool m_logging = false;
-    int m_failableCalls = 0;
+    std::unique_ptr<sim::Model> m_model;
+    sim::Faults m_faults;
+    sim::CallLog m_log;
     int m_nextInstance = 1;
-    QHash<int, QString> m_failAt;
-    struct PathFault { QRegularExpression wildcard; QString errorString; QString member; };
-    QList<PathFault> m_pathFaults;
-    bool m_neverSetHis4 = false;
-    bool m_neverReady = false;
-    int m_dataReadyDelay = 0;
 };
 
 } // namespace hx

@@ -1,6 +1,7 @@
 #include "device/TTravox.h"
 
-#include "device/SimNetwork.h"
+#include "device/DataTypes.h"
+#include "device/NetworkDescription.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -18,38 +19,30 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 constexpr int KindRole = Qt::UserRole + 1;
 
-QString typeText(const SimNetwork::ObjectInfo &o)
+using Kind = NetworkDescription::Kind;
+using ObjectInfo = NetworkDescription::ObjectInfo;
+
+QString typeText(const ObjectInfo &o)
 {
     switch (o.kind) {
-    case SimNetwork::Kind::Net:
+    case Kind::Net:
         return QStringLiteral("Net");
-    case SimNetwork::Kind::Node:
+    case Kind::Node:
         return QStringLiteral("Node");
-    case SimNetwork::Kind::Datalogger:
+    case Kind::Datalogger:
         return QStringLiteral("Datalogger");
-    case SimNetwork::Kind::Structure:
+    case Kind::Structure:
         return QStringLiteral("Structure (%1)").arg(o.dataType);
-    case SimNetwork::Kind::Array:
+    case Kind::Array:
         return QStringLiteral("Array (%1)").arg(o.dataType);
-    case SimNetwork::Kind::Variable:
+    case Kind::Variable:
         break;
     }
-    const char *name = nullptr;
-    switch (o.dataType) {
-    case 34: name = "Boolean"; break;
-    case 35: name = "Byte"; break;
-    case 36: name = "Integer"; break;
-    case 37: name = "Long integer"; break;
-    case 39: name = "Real"; break;
-    case 43: name = "Text"; break;
-    case 49: name = "Word"; break;
-    case 50: name = "Double"; break;
-    default: name = "Type"; break;
-    }
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(name)).arg(o.dataType);
+    const QString name = isSimpleDataType(o.dataType) ? dataTypeName(o.dataType) : QStringLiteral("Type");
+    return QStringLiteral("%1 (%2)").arg(name).arg(o.dataType);
 }
 
-void addItems(QTreeWidgetItem *parent, const SimNetwork::ObjectInfo &o)
+void addItems(QTreeWidgetItem *parent, const ObjectInfo &o)
 {
     auto *item = new QTreeWidgetItem(parent, QStringList {o.name, typeText(o)});
     item->setData(0, PathRole, o.physId);
@@ -62,7 +55,7 @@ void addItems(QTreeWidgetItem *parent, const SimNetwork::ObjectInfo &o)
 
 TTravox::TTravox(QWidget *parent) : TTravox(nullptr, parent) {}
 
-TTravox::TTravox(const SimNetwork *network, QWidget *parent) : QWidget(parent)
+TTravox::TTravox(const NetworkDescription *network, QWidget *parent) : QWidget(parent)
 {
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tree"));
@@ -97,7 +90,7 @@ TTravox::TTravox(const SimNetwork *network, QWidget *parent) : QWidget(parent)
 
 TTravox::~TTravox() = default;
 
-void TTravox::setNetwork(const SimNetwork *network)
+void TTravox::setNetwork(const NetworkDescription *network)
 {
     m_network = network;
     reload();
@@ -144,8 +137,8 @@ void TTravox::setPhysId(const QString &physId)
 QString TTravox::NodePhysId() const
 {
     for (const QTreeWidgetItem *item = m_tree->currentItem(); item; item = item->parent()) {
-        const auto kind = SimNetwork::Kind(item->data(0, KindRole).toInt());
-        if (kind == SimNetwork::Kind::Node || kind == SimNetwork::Kind::Datalogger)
+        const auto kind = Kind(item->data(0, KindRole).toInt());
+        if (kind == Kind::Node || kind == Kind::Datalogger)
             return item->data(0, PathRole).toString();
     }
     return QString();

@@ -8,7 +8,7 @@ class QTreeWidgetItem;
 
 namespace hx {
 
-class SimNetwork;
+class NetworkDescription;
 
 // The object browser control: shows the controller network as a tree
 // (nets > nodes > variables and structures, with the data type of each
@@ -44,15 +44,15 @@ class TTravox : public QWidget {
 
 public:
     explicit TTravox(QWidget *parent = nullptr);
-    explicit TTravox(const SimNetwork *network, QWidget *parent = nullptr);
+    explicit TTravox(const NetworkDescription *network, QWidget *parent = nullptr);
     ~TTravox() override;
 
-    // The network whose description is shown; nullptr shows nothing.
-    // The tree is rebuilt; the network must outlive the control (or be
-    // replaced first).
-    void setNetwork(const SimNetwork *network);
-    const SimNetwork *network() const { return m_network; }
-    // Rebuilds the tree from the network (after the network was reloaded).
+    // The network description shown (any backend's); nullptr shows
+    // nothing. The tree is rebuilt; the description must outlive the
+    // control (or be replaced first).
+    void setNetwork(const NetworkDescription *network);
+    const NetworkDescription *network() const { return m_network; }
+    // Rebuilds the tree from the description (after the network was reloaded).
     void reload();
 
     // The full path of the selected entry; empty when nothing is selected.
@@ -112,7 +112,7 @@ private:
     void reveal(QTreeWidgetItem *item);
 
     QTreeWidget *m_tree = nullptr;
-    const SimNetwork *m_network = nullptr;
+    const NetworkDescription *m_network = nullptr;
     QString m_typed;
     qint64 m_lastTypedMs = 0;
     // Branches type-ahead opened (the user's own stay as they are).

@@ -1,5 +1,6 @@
 #include "editing/ChannelEditing.h"
 
+#include "device/DataTypes.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
 #include "document/NumberText.h"
@@ -156,16 +157,6 @@ QStringList filterNames(const ConfigDocument &doc)
         if (!f.cell(FiCol::Name, r).isEmpty())
             names.append(f.cell(FiCol::Name, r));
     return names;
-}
-
-bool isSimpleDataType(int dataType)
-{
-    switch (dataType) {
-    case 34: case 35: case 36: case 37: case 39: case 43: case 49: case 50:
-        return true;
-    default:
-        return false;
-    }
 }
 
 PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer &checker,

@@ -73,9 +73,6 @@ bool deleteSelectedRows(ConfigDocument &doc, PlatformServices &platform);
 // The list picker's entries: every non-empty "Filter name", in table order.
 QStringList filterNames(const ConfigDocument &doc);
 
-// DataType codes that a channel or a filter condition may collect.
-bool isSimpleDataType(int dataType);
-
 // Picking a PhysId in the object-browser pop-up, with the pop-up open on
 // the document's picker anchor.
 enum class PickOutcome {

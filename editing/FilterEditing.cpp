@@ -1,6 +1,7 @@
 #include "editing/FilterEditing.h"
 
 #include "datalogger/core/Validation.h"
+#include "device/DataTypes.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
 #include "editing/ChannelEditing.h"
@@ -202,7 +203,7 @@ bool pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer *c
         platform.error(e.message());
         return false;
     }
-    if (!ChannelEditing::isSimpleDataType(dataType)) {
+    if (!isSimpleDataType(dataType)) {
         platform.error(NotSimpleType);
         return false;
     }

@@ -3,6 +3,9 @@
 #include "datalogger/Codes.h"
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/CancelableWait.h"
+#include "datalogger/core/ExistingConfig.h"
+#include "device/ChannelMembers.h"
+#include "device/Protocol.h"
 #include "document/ConfigDocument.h"
 #include "document/NumberText.h"
 
@@ -15,9 +18,11 @@ namespace {
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 const QString kLocalNet = QStringLiteral("0");
-constexpr int kNodeAddressElements = 10;
 
 QString boolText(bool b) { return b ? kTrue : kFalse; }
+
+// The SubPhysId of element i of an array: "[i]".
+QString elementSub(int i) { return u'[' + QString::number(i) + u']'; }
 
 QStringList netElements(const QString &net)
 {
@@ -144,9 +149,14 @@ ChannelWriter::ChannelWriter(DataloggerEnv &env, const QString &datalogger, Devi
 {
 }
 
-QString ChannelWriter::path(const QString &channel, const char *member) const
+QString ChannelWriter::path(const QString &channel, ChannelMember member) const
 {
-    return channelPath(m_datalogger, channel) + QLatin1String(member);
+    return channelPath(m_datalogger, channel) + memberPath(member);
+}
+
+QString ChannelWriter::path(const QString &channel, ChannelMember member, int index) const
+{
+    return channelPath(m_datalogger, channel) + memberPath(member, index);
 }
 
 QString ChannelWriter::nodeAddress(const QString &physId, const QString &net)
@@ -159,13 +169,15 @@ void ChannelWriter::writeVariableReference(const QString &target, const QString 
 {
     m_read.setPhysId(physId);
     m_write.setPhysId(target);
-    m_write.setSize(126);
-    auto member = [&](const char *name, auto value) {
-        m_write.setSubPhysId(QLatin1String(name));
+    m_write.setSize(kVariableReferenceSize);
+    auto member = [&](const QString &sub, auto value) {
+        m_write.setSubPhysId(sub);
         m_write.setInValue(value());
     };
-    member(".PhysID", [&] { return QVariant(physId); });
-    member(".Node.Code", [&] {
+    // This call site has always spelt the member ".PhysID" (the server
+    // compares without case); the call log shows it so.
+    member(QStringLiteral(".PhysID"), [&] { return QVariant(physId); });
+    member(memberPath(ReferenceMember::NodeCode), [&] {
         const QString capabilities = m_read.nodeCapabilities();
         bool ok = false;
         const int code = capabilities.toInt(&ok, 16);
@@ -174,13 +186,13 @@ void ChannelWriter::writeVariableReference(const QString &target, const QString 
                                  .arg(capabilities, physId));
         return QVariant(code);
     });
-    member(".Node.StdChannel", [&] { return QVariant(kFalse); });
-    member(".Node.DeviceType", [&] { return QVariant(0); });
-    member(".Node.NodeAddr", [&] { return QVariant(nodeAddress); });
-    member(".Variable.VarDataType", [&] { return QVariant(m_read.dataType() - 32); });
-    member(".Variable.VarSWNo", [&] { return QVariant(m_read.internalAddress()); });
-    member(".Variable.VarOffset", [&] { return QVariant(m_read.offSet()); });
-    member(".Variable.VarBit", [&] { return QVariant(m_read.bitNo()); });
+    member(memberPath(ReferenceMember::StdChannel), [&] { return QVariant(kFalse); });
+    member(memberPath(ReferenceMember::DeviceType), [&] { return QVariant(0); });
+    member(memberPath(ReferenceMember::NodeAddr), [&] { return QVariant(nodeAddress); });
+    member(memberPath(ReferenceMember::VarDataType), [&] { return QVariant(m_read.dataType() - kVarDataTypeBase); });
+    member(memberPath(ReferenceMember::VarSWNo), [&] { return QVariant(m_read.internalAddress()); });
+    member(memberPath(ReferenceMember::VarOffset), [&] { return QVariant(m_read.offSet()); });
+    member(memberPath(ReferenceMember::VarBit), [&] { return QVariant(m_read.bitNo()); });
     m_write.doWrite();
 }
 
@@ -193,9 +205,9 @@ void ChannelWriter::writeValue(const QString &p, const QVariant &value)
 void ChannelWriter::writePair(const QString &p, double first, double second)
 {
     m_write.setPhysId(p);
-    m_write.setSubPhysId(QStringLiteral("[0]"));
+    m_write.setSubPhysId(elementSub(0));
     m_write.setInValue(first);
-    m_write.setSubPhysId(QStringLiteral("[1]"));
+    m_write.setSubPhysId(elementSub(1));
     m_write.setInValue(second);
     m_write.doWrite();
     m_write.setSubPhysId(QString());
@@ -203,12 +215,12 @@ void ChannelWriter::writePair(const QString &p, double first, double second)
 
 void ChannelWriter::writeEnableBits(const QString &channel, const ChannelSettings &s)
 {
-    m_write.setPhysId(path(channel, ".ChConfig.EnableBit"));
-    m_write.setSubPhysId(QStringLiteral("[1]"));
+    m_write.setPhysId(path(channel, ChannelMember::EnableBit));
+    m_write.setSubPhysId(elementSub(EnableBit::Threshold));
     m_write.setInValue(s.thresholdEnable);
-    m_write.setSubPhysId(QStringLiteral("[2]"));
+    m_write.setSubPhysId(elementSub(EnableBit::Condition));
     m_write.setInValue(s.conditionEnable);
-    m_write.setSubPhysId(QStringLiteral("[3]"));
+    m_write.setSubPhysId(elementSub(EnableBit::Heartbeat));
     m_write.setInValue(s.heartbeatEnable);
     m_write.doWrite();
     m_write.setSubPhysId(QString());
@@ -231,22 +243,22 @@ void ChannelWriter::writeChannel(const QString &channel, const ChannelSettings &
         checkNetText(s.conditionNet);
     checkNetText(s.net);
 
-    writeValue(path(channel, ".ChConfig.Functions"), 0);
-    writeValue(path(channel, ".CollectConfig.SamplePreset"), n.sampleTime);
-    writeValue(path(channel, ".CollectConfig.CompressTolerance"), n.tolerance);
-    writeValue(path(channel, ".CollectConfig.ThresholdFunction"), s.thresholdCode);
-    writePair(path(channel, ".CollectConfig.ThresholdValues"), n.thresholdMin, n.thresholdMax);
-    writeValue(path(channel, ".CollectConfig.ConditionFunction"), s.conditionCode);
-    writePair(path(channel, ".CollectConfig.ConditionValues"), n.conditionMin, n.conditionMax);
-    writeValue(path(channel, ".CollectConfig.HeartBeatTime"), n.heartbeatSecs);
+    writeValue(path(channel, ChannelMember::Functions), 0);
+    writeValue(path(channel, ChannelMember::SamplePreset), n.sampleTime);
+    writeValue(path(channel, ChannelMember::CompressTolerance), n.tolerance);
+    writeValue(path(channel, ChannelMember::ThresholdFunction), s.thresholdCode);
+    writePair(path(channel, ChannelMember::ThresholdValues), n.thresholdMin, n.thresholdMax);
+    writeValue(path(channel, ChannelMember::ConditionFunction), s.conditionCode);
+    writePair(path(channel, ChannelMember::ConditionValues), n.conditionMin, n.conditionMax);
+    writeValue(path(channel, ChannelMember::HeartBeatTime), n.heartbeatSecs);
     writeEnableBits(channel, s);
     if (condition)
-        writeVariableReference(path(channel, ".CollectConfig.Condition"), s.conditionPhysId,
+        writeVariableReference(path(channel, ChannelMember::Condition), s.conditionPhysId,
                                nodeAddress(s.conditionPhysId, s.conditionNet));
-    writeValue(path(channel, ".ChError.His[4]"), false);
-    writeVariableReference(path(channel, ".CollectConfig.CollectVariable"), s.physId, nodeAddress(s.physId, s.net));
-    waitUntilTrue(path(channel, ".ChError.His[4]"));
-    writeValue(path(channel, ".ChConfig.Functions"), s.functionCode);
+    writeValue(path(channel, ChannelMember::ErrorHistory, ErrorHistory::CollectTaken), false);
+    writeVariableReference(path(channel, ChannelMember::CollectVariable), s.physId, nodeAddress(s.physId, s.net));
+    waitUntilTrue(path(channel, ChannelMember::ErrorHistory, ErrorHistory::CollectTaken));
+    writeValue(path(channel, ChannelMember::Functions), s.functionCode);
 }
 
 void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &channel, const ChannelSettings &s)
@@ -259,36 +271,37 @@ void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &cha
     // A condition without a variable (the function "Disabled" and no
     // "Con physID") has no reference to write.
     const bool condition = !s.conditionPhysId.isEmpty()
-        && (differs(7, s.conditionPhysId) || differs(17, s.conditionNet));
+        && (differs(ExCol::ConditionPhysId, s.conditionPhysId) || differs(ExCol::ConditionNet, s.conditionNet));
     if (condition)
         checkNetText(s.conditionNet);
 
-    if (differsNumber(2, s.sampleTime))
-        writeValue(path(channel, ".CollectConfig.SamplePreset"), n.sampleTime);
-    if (differsNumber(3, s.tolerance))
-        writeValue(path(channel, ".CollectConfig.CompressTolerance"), n.tolerance);
-    if (differsCode(4, s.thresholdCode))
-        writeValue(path(channel, ".CollectConfig.ThresholdFunction"), s.thresholdCode);
-    if (differsNumber(5, s.thresholdMin) || differsNumber(6, s.thresholdMax))
-        writePair(path(channel, ".CollectConfig.ThresholdValues"), n.thresholdMin, n.thresholdMax);
+    if (differsNumber(ExCol::SamplePreset, s.sampleTime))
+        writeValue(path(channel, ChannelMember::SamplePreset), n.sampleTime);
+    if (differsNumber(ExCol::Tolerance, s.tolerance))
+        writeValue(path(channel, ChannelMember::CompressTolerance), n.tolerance);
+    if (differsCode(ExCol::ThresholdFunction, s.thresholdCode))
+        writeValue(path(channel, ChannelMember::ThresholdFunction), s.thresholdCode);
+    if (differsNumber(ExCol::ThresholdMin, s.thresholdMin) || differsNumber(ExCol::ThresholdMax, s.thresholdMax))
+        writePair(path(channel, ChannelMember::ThresholdValues), n.thresholdMin, n.thresholdMax);
     if (condition)
-        writeVariableReference(path(channel, ".CollectConfig.Condition"), s.conditionPhysId,
+        writeVariableReference(path(channel, ChannelMember::Condition), s.conditionPhysId,
                                nodeAddress(s.conditionPhysId, s.conditionNet));
-    if (differsCode(8, s.conditionCode))
-        writeValue(path(channel, ".CollectConfig.ConditionFunction"), s.conditionCode);
-    if (differsNumber(9, s.conditionMin) || differsNumber(10, s.conditionMax))
-        writePair(path(channel, ".CollectConfig.ConditionValues"), n.conditionMin, n.conditionMax);
-    if (differsNumber(11, s.heartbeatSecs))
-        writeValue(path(channel, ".CollectConfig.HeartBeatTime"), n.heartbeatSecs);
-    if (differs(12, s.thresholdEnable) || differs(13, s.conditionEnable) || differs(14, s.heartbeatEnable))
+    if (differsCode(ExCol::ConditionFunction, s.conditionCode))
+        writeValue(path(channel, ChannelMember::ConditionFunction), s.conditionCode);
+    if (differsNumber(ExCol::ConditionMin, s.conditionMin) || differsNumber(ExCol::ConditionMax, s.conditionMax))
+        writePair(path(channel, ChannelMember::ConditionValues), n.conditionMin, n.conditionMax);
+    if (differsNumber(ExCol::HeartBeatTime, s.heartbeatSecs))
+        writeValue(path(channel, ChannelMember::HeartBeatTime), n.heartbeatSecs);
+    if (differs(ExCol::ThresholdEnable, s.thresholdEnable) || differs(ExCol::ConditionEnable, s.conditionEnable)
+        || differs(ExCol::HeartbeatEnable, s.heartbeatEnable))
         writeEnableBits(channel, s);
-    if (differsCode(15, s.functionCode))
-        writeValue(path(channel, ".ChConfig.Functions"), s.functionCode);
+    if (differsCode(ExCol::Functions, s.functionCode))
+        writeValue(path(channel, ChannelMember::Functions), s.functionCode);
 
-    const QString buffer = m_datalogger + QStringLiteral(".ChIntBuffer");
+    const QString buffer = m_datalogger + memberPath(DataloggerMember::ChIntBuffer);
     m_write.setPhysId(buffer);
-    m_write.setDataType(50);
-    m_write.setOffSet(-6);
+    m_write.setDataType(kIntBufferDataType);
+    m_write.setOffSet(kIntBufferOffSet);
     CancelableWait cancel(m_env.progress);
     m_env.device.waiter().pollUntil([&] { return m_write.value().toInt() >= 10; }, 100, buffer);
 }

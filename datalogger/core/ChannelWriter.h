@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ChannelMembers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -105,7 +107,8 @@ public:
     void updateChannel(const TextTable &existing, int existingRow, const QString &channel, const ChannelSettings &s);
 
 private:
-    QString path(const QString &channel, const char *member) const;
+    QString path(const QString &channel, ChannelMember member) const;
+    QString path(const QString &channel, ChannelMember member, int index) const;
     void writeValue(const QString &path, const QVariant &value);
     void writePair(const QString &path, double first, double second);
     void writeEnableBits(const QString &channel, const ChannelSettings &s);

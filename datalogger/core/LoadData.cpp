@@ -97,7 +97,7 @@ bool loadData(DataloggerEnv &env)
 
     std::unique_ptr<DeviceObjectServer> server;
     try {
-        server = env.newServer(QStringLiteral("Orva.pro"));
+        server = env.newServer();
     } catch (const DeviceError &e) {
         env.ui.error(caption + LoadDataText::ErrorTag + e.errorString);
         return false;

@@ -2,6 +2,7 @@
 
 #include "datalogger/core/CancelableWait.h"
 #include "datalogger/core/Reservation.h"
+#include "device/ChannelMembers.h"
 
 namespace hx {
 
@@ -17,7 +18,7 @@ enum class Autostart { On, Off, Failed };
 Autostart readAutostart(DataloggerEnv &env, DeviceObjectServer &server, const QString &datalogger)
 {
     try {
-        server.setPhysId(datalogger + QStringLiteral(".KVprogCh.ChConfig.EnableBit[0]"));
+        server.setPhysId(datalogger + memberPath(DataloggerMember::ProgramEnableBit, EnableBit::Autostart));
         return server.value().toBool() ? Autostart::On : Autostart::Off;
     } catch (const DeviceError &e) {
         env.ui.error(Caption::MasterReset + MasterResetText::ErrorTag + e.message());
@@ -29,9 +30,9 @@ Autostart readAutostart(DataloggerEnv &env, DeviceObjectServer &server, const QS
 bool sendReset(DataloggerEnv &env, DeviceObjectServer &server, const QString &datalogger)
 {
     try {
-        server.setPhysId(datalogger + QStringLiteral(".MasterResetTestStr"));
+        server.setPhysId(datalogger + memberPath(DataloggerMember::ReadyMarker));
         server.setValue(QString());
-        server.setPhysId(datalogger + QStringLiteral(".Service.Reset"));
+        server.setPhysId(datalogger + memberPath(DataloggerMember::ServiceReset));
         server.setValue(MasterResetRun::kResetCommand);
         return true;
     } catch (const DeviceError &e) {
@@ -47,7 +48,7 @@ bool waitUntilReady(DataloggerEnv &env, DeviceObjectServer &server, const QStrin
                     ProgressPanel &status)
 {
     DeviceWaiter &waiter = env.device.waiter();
-    const QString path = datalogger + QStringLiteral(".MasterResetTestStr");
+    const QString path = datalogger + memberPath(DataloggerMember::ReadyMarker);
     QString last = MasterResetText::NotReady;
     CancelableWait cancel(status);
     try {

@@ -27,7 +27,7 @@ bool checkMasterResetPassword(const QString &entered);
 class MasterResetRun {
 public:
     static constexpr int kPollMs = 100;
-    static constexpr int kResetCommand = 255;
+    static constexpr int kResetCommand = kServiceResetCommand;
 
     // datalogger is the name the confirmation panel shows. status is the
     // status panel of the dialog: the run sets its text (caption +

@@ -9,7 +9,7 @@ namespace {
 
 QString reservationPath(const QString &datalogger, int n)
 {
-    return channelPath(datalogger, n) + QStringLiteral(".Reservation");
+    return channelPath(datalogger, n) + memberPath(ChannelMember::Reservation);
 }
 
 void showReservationError(DataloggerEnv &env, DeviceObjectServer &server, const QString &caption, const DeviceError &e)
@@ -67,7 +67,7 @@ bool reserveAll(DataloggerEnv &env, DeviceObjectServer &server, const QString &c
                 failed = true;
             } else {
                 taken = true;
-                server.setPhysId(channelPath(datalogger, n) + QStringLiteral(".ReserveTimer"));
+                server.setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::ReserveTimer));
                 server.setValue(kReserveTimer);
             }
         } catch (const DeviceError &e) {

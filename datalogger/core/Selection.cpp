@@ -1,9 +1,10 @@
 #include "datalogger/core/Selection.h"
 
+#include "device/Protocol.h"
+
 namespace hx {
 
 namespace {
-constexpr int kDataloggerObjectType = 6000;
 
 void emitCaption(const CaptionSink &sink, const QString &caption)
 {
@@ -18,7 +19,7 @@ int probeChannelCapacity(DataloggerEnv &env, const QString &datalogger)
     int n = 0;
     for (;; ++n) {
         try {
-            server->setPhysId(channelPath(datalogger, n) + QStringLiteral(".SampleTimer"));
+            server->setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::SampleTimer));
         } catch (const DeviceError &) {
             break;
         }
@@ -31,7 +32,8 @@ bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger,
 {
     for (int n = 0; n < capacity; ++n) {
         emitCaption(setCaption, SelectionText::SearchingShort);
-        server.setPhysId(channelPath(datalogger, n) + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        server.setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::CollectVariable)
+                         + memberPath(ReferenceMember::PhysId));
         if (!server.valueText().isEmpty())
             return true;
         emitCaption(setCaption, SelectionText::SearchingLong);
@@ -48,7 +50,7 @@ SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectSe
     const int capacityOfSelected = env.doc.capacity();
     try {
         shared.setPhysId(edit1);
-        if (shared.objectType() != kDataloggerObjectType) {
+        if (shared.objectType() != ObjectType::Datalogger) {
             env.ui.error(Caption::SelectDatalogger + SelectionText::TypeError);
             return Outcome::TypeError;
         }

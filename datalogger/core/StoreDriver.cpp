@@ -150,8 +150,8 @@ StoreDriver::RowEnd StoreDriver::storeRow(int r)
                 }
                 for (int n : duplicates) {
                     m_write->setPhysId(channelPath(m_datalogger, ex.cell(ExCol::Channel, n))
-                                       + QStringLiteral(".CollectConfig.CollectVariable"));
-                    m_write->setSubPhysId(QStringLiteral(".PhysId"));
+                                       + memberPath(ChannelMember::CollectVariable));
+                    m_write->setSubPhysId(memberPath(ReferenceMember::PhysId));
                     m_write->setInValue(QString());
                     m_write->doWrite();
                     m_write->setSubPhysId(QString());
@@ -214,7 +214,7 @@ void StoreDriver::errorReport(const QString &text, bool release)
     if (release) {
         for (int n = 0; n < m_env.doc.capacity(); ++n) {
             try {
-                m_write->setPhysId(channelPath(m_datalogger, n) + QStringLiteral(".Reservation"));
+                m_write->setPhysId(channelPath(m_datalogger, n) + memberPath(ChannelMember::Reservation));
                 m_write->setValue(false);
             } catch (const DeviceError &e) {
                 m_env.ui.error(caption + QStringLiteral(" - Reservation error - ") + m_write->physId()

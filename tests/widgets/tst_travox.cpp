@@ -1,6 +1,7 @@
 // The object browser control: PhysId is the full path of the entry selected
 // when a click or a key arrives.
 
+#include "device/NetworkDescription.h"
 #include "device/SimNetwork.h"
 #include "device/TTravox.h"
 #include "platform/ScriptedPlatformServices.h"
@@ -138,6 +139,28 @@ private slots:
         QCOMPARE(t.NodePhysId(), QStringLiteral("NET1.PLC_Pump"));
         t.setNetwork(nullptr);
         QCOMPARE(t.PhysId(), QString());
+    }
+
+    // The control shows whatever network description a backend provides,
+    // not only the simulated network's.
+    void showsAnyBackendsDescription()
+    {
+        struct FixedDescription : NetworkDescription {
+            QList<ObjectInfo> objectTree() const override
+            {
+                using K = Kind;
+                ObjectInfo counter {"Counter", "BUS.Logger.Counter", K::Variable, 37, 2000, {}};
+                ObjectInfo odd {"Odd", "BUS.Logger.Odd", K::Variable, 99, 2000, {}};
+                ObjectInfo logger {"Logger", "BUS.Logger", K::Datalogger, 0, 6000, {counter, odd}};
+                return {ObjectInfo {"BUS", "BUS", K::Net, 0, 100, {logger}}};
+            }
+        } description;
+        TTravox t(&description);
+        QCOMPARE(itemOf(t, QStringLiteral("BUS.Logger.Counter"))->text(1), QStringLiteral("Long integer (37)"));
+        QCOMPARE(itemOf(t, QStringLiteral("BUS.Logger.Odd"))->text(1), QStringLiteral("Type (99)"));
+        t.setPhysId(QStringLiteral("bus.logger.counter"));
+        QCOMPARE(t.PhysId(), QStringLiteral("BUS.Logger.Counter"));
+        QCOMPARE(t.NodePhysId(), QStringLiteral("BUS.Logger"));
     }
 };
 
