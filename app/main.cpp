@@ -1,18 +1,18 @@
 // Start-up: builds the object graph (platform services, the simulated
 // network behind the device server's ProgID, the document) and creates the
 // six windows in their order: TForm1, TForm4, TForm3, TForm5, TForm2, TForm6.
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/QtPlatformServices.h"
 

@@ -2,21 +2,23 @@
 
 // The program's object graph around the scripted platform services and the
 // demo network, with the six windows created in their order.
-#include "app/FileCommands.h"
-#include "app/GridView.h"
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "document/FileCommands.h"
+#include "widgets/GridView.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"
 #include "device/TTravox.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/ScriptedPlatformServices.h"
+#include "widgets/DiskBar.h"
+#include "widgets/RateChart.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "dialogs/Unit4.h"
+#include "dialogs/SelectionDialog.h"
 
-#include "app/FileCommands.h"
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "document/FileCommands.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "datalogger/core/ReadBack.h"
 #include "datalogger/core/Selection.h"
 #include "device/DeviceError.h"

@@ -1,7 +1,7 @@
-#include "dialogs/Unit6.h"
+#include "dialogs/MasterResetDialog.h"
 
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "datalogger/core/MasterReset.h"
 #include "device/TTravox.h"
 

@@ -1,9 +1,9 @@
 // The channel table's in-cell pickers: the object-browser pop-up (Panel1
 // with Travox1) for "Selected physID", the list of filter names (Panel4 with
 // ListBox1) for "Filter", their buttons and Timer2.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "device/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"

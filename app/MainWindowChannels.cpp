@@ -1,8 +1,8 @@
 // The channel table (StringGrid1): cell selection, keys, mouse, the row
 // commands of the Edit menu and Timer1.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"
 #include "platform/PlatformServices.h"

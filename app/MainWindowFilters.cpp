@@ -4,9 +4,9 @@
 // "+" Button9 and "-" Button10) and the object browser for "Con physID"
 // (Panel3 with Travox2, "MIB" Button11). Timer3 returns the selection to the
 // picker's cell after a picker closed under a click below it.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "device/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/FilterEditing.h"

@@ -1,17 +1,17 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/FileCommands.h"
-#include "app/GridView.h"
-#include "app/WidgetProgressPanel.h"
+#include "document/FileCommands.h"
+#include "widgets/GridView.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "device/DeviceContext.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
 #include "device/TTravox.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"
 
@@ -118,7 +118,7 @@ void TForm1::FormCreate()
     // 7. The two pick checkers.
     createPickCheckers();
 
-    // The refresh of Load data and the status colours (Unit1_datalogger.cpp).
+    // The refresh of Load data and the status colours (MainWindowDatalogger.cpp).
     createDataloggerCommands();
 }
 

@@ -1,10 +1,10 @@
 // The Memory and Help menus and the master reset: the maintenance dialogs
 // and the online help.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 
 namespace hx {
 
