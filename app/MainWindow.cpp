@@ -241,6 +241,20 @@ void TForm1::setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *for
     for (MainWindowDialog *d : std::initializer_list<MainWindowDialog *> {form4, form3, form5, form2, form6})
         if (d)
             d->setMainWindow(this);
+    if (form4)
+        form4->setBeforeLoad([this] {
+            closeAllPickers();
+            return m_file->saveQuestion();
+        });
+    if (form2) {
+        connect(form2, &TForm2::lastChannelColumnToggled, this, &TForm1::toggleLastChannelColumn);
+        connect(form2, &TForm2::existingTableToggled, this, &TForm1::toggleExistingTable);
+    }
+}
+
+DialogContext TForm1::dialogContext() const
+{
+    return DialogContext {m_doc, m_platform, m_device, *m_progress, m_network};
 }
 
 void TForm1::showDialog(QDialog *dialog, bool disableMainWindow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogContext.h"
 #include "editing/KeyCodes.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ class QFrame;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QTableView;
 class QTabWidget;
 class QTimer;
 
@@ -65,6 +67,9 @@ public:
 
     // The dialogs, created after the main window in this order: TForm4,
     // TForm3, TForm5, TForm2, TForm6. Each is a window of its own.
+    // They get what they need from dialogContext(); setDialogs() connects
+    // their signals and hooks to the main window.
+    DialogContext dialogContext() const;
     void setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *form2, TForm6 *form6);
     TForm2 *form2() const { return m_form2; }
     TForm3 *form3() const { return m_form3; }
@@ -276,6 +281,11 @@ private:
     void hideChannelButtons();
 
     static QString droppedConfigFile(const QMimeData *mime);
+
+    // The about box's service switches (MainWindowMaintenance.cpp).
+    void toggleLastChannelColumn();
+    void toggleExistingTable();
+    QTableView *existingTableView();
 
     ConfigDocument &m_doc;
     PlatformServices &m_platform;

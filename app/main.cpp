@@ -36,11 +36,11 @@ int main(int argc, char **argv)
     hx::ConfigDocument doc;
 
     hx::TForm1 form1(doc, platform, device, &network);
-    hx::TForm4 form4(&form1);
+    hx::TForm4 form4(form1.dialogContext(), &form1);
     hx::TForm3 form3(doc, &form1);
-    hx::TForm5 form5(&form1);
+    hx::TForm5 form5(form1.dialogContext(), &form1);
     hx::TForm2 form2(&form1);
-    hx::TForm6 form6(&form1);
+    hx::TForm6 form6(form1.dialogContext(), &form1);
     form1.setDialogs(&form4, &form3, &form5, &form2, &form6);
 
     platform.setDialogParent(&form1);

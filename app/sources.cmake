@@ -1,4 +1,4 @@
-list(APPEND HX_WIDGET_SOURCES
+list(APPEND HX_APP_SOURCES
   app/MainWindow.h app/MainWindow.cpp
   app/MainWindowChannels.cpp
   app/MainWindowPickers.cpp

@@ -1,6 +1,5 @@
 #include "dialogs/MemoryStatusWindow.h"
 
-#include "app/MainWindow.h"
 #include "document/NumberText.h"
 #include "widgets/DiskBar.h"
 #include "widgets/RateChart.h"
@@ -11,9 +10,10 @@
 
 namespace hx {
 
-TForm5::TForm5(TForm1 *mainWindow)
+TForm5::TForm5(const DialogContext &context, QWidget *mainWindow)
     : MainWindowDialog(mainWindow)
-    , m_main(mainWindow)
+    , m_doc(context.document)
+    , m_platform(context.platform)
 {
     FormCreate();
 }
@@ -82,7 +82,7 @@ void TForm5::showEvent(QShowEvent *event)
 
 void TForm5::FormShow()
 {
-    const MemoryReport report = MemoryStatus::compute(m_main->document(), m_main->platform());
+    const MemoryReport report = MemoryStatus::compute(m_doc, m_platform);
     m_errorText = report.errorText;
     Label2->setText(report.totalSpace);
     Label4->setText(report.freeSpace);

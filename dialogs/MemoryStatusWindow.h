@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datalogger/core/MemoryStatus.h"
+#include "dialogs/DialogContext.h"
 #include "dialogs/MainWindowDialog.h"
 
 class QLabel;
@@ -12,7 +13,6 @@ class RateChart;
 
 namespace hx {
 
-class TForm1;
 
 // Memory status: the disk the program runs on, how long the configured
 // sampling takes to fill it, how long the datalogger runs without the PC and
@@ -20,7 +20,7 @@ class TForm1;
 class TForm5 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm5(TForm1 *mainWindow);
+    TForm5(const DialogContext &context, QWidget *mainWindow = nullptr);
 
     // Fixed labels Label1, Label3, Label5, Label7, Label9; their values in
     // Label2, Label4, Label6, Label8, Label10.
@@ -39,7 +39,8 @@ protected:
 private:
     void FormCreate();
 
-    TForm1 *m_main;
+    ConfigDocument &m_doc;
+    PlatformServices &m_platform;
     QString m_errorText;
 };
 

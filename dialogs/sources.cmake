@@ -1,4 +1,5 @@
-list(APPEND HX_WIDGET_SOURCES
+list(APPEND HX_DIALOG_SOURCES
+  dialogs/DialogContext.h
   dialogs/MainWindowDialog.h dialogs/MainWindowDialog.cpp
   dialogs/AboutBox.h dialogs/AboutBox.cpp
   dialogs/ConfigInfoDialog.h dialogs/ConfigInfoDialog.cpp

@@ -54,11 +54,11 @@ struct MainWindowFixture {
         network.setLogging(true); // the tests read the call sequence
         device = std::make_unique<hx::DeviceContext>(registry, platform);
         form1 = std::make_unique<hx::TForm1>(doc, platform, *device, &network);
-        form4 = std::make_unique<hx::TForm4>(form1.get());
+        form4 = std::make_unique<hx::TForm4>(form1->dialogContext(), form1.get());
         form3 = std::make_unique<hx::TForm3>(doc, form1.get());
-        form5 = std::make_unique<hx::TForm5>(form1.get());
+        form5 = std::make_unique<hx::TForm5>(form1->dialogContext(), form1.get());
         form2 = std::make_unique<hx::TForm2>(form1.get());
-        form6 = std::make_unique<hx::TForm6>(form1.get());
+        form6 = std::make_unique<hx::TForm6>(form1->dialogContext(), form1.get());
         form1->setDialogs(form4.get(), form3.get(), form5.get(), form2.get(), form6.get());
         doc.firstPaintPending = firstPaint;
     }
