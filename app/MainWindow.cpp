@@ -305,9 +305,9 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::FormPaint()
 {
-    if (!m_doc.firstPaintPending)
+    if (!m_firstPaintPending)
         return;
-    m_doc.firstPaintPending = false;
+    m_firstPaintPending = false;
     // Opened after this paint is done, without blocking.
     QTimer::singleShot(0, this, [this] {
         if (m_form4) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogContext.h"
+#include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
 
 #include <QList>
@@ -243,6 +244,13 @@ public:
     bool FormCloseQuery();
     void FormClose();
 
+    // What the window remembers between edits of its tables (sort flags,
+    // last pressed cell, picker anchor, row store, copy buffer).
+    EditingState &editingState() { return m_editing; }
+    // The first paint opens the datalogger selection dialog, once.
+    bool firstPaintPending() const { return m_firstPaintPending; }
+    void setFirstPaintPending(bool pending) { m_firstPaintPending = pending; }
+
     // Timers: armed with 1 ms, one shot.
     void armTimer(QTimer *timer);
     void disarmTimer1();
@@ -288,6 +296,8 @@ private:
     QTableView *existingTableView();
 
     ConfigDocument &m_doc;
+    EditingState m_editing;
+    bool m_firstPaintPending = true;
     PlatformServices &m_platform;
     DeviceContext &m_device;
     const SimNetwork *m_network;

@@ -60,7 +60,7 @@ struct MainWindowFixture {
         form2 = std::make_unique<hx::TForm2>(form1.get());
         form6 = std::make_unique<hx::TForm6>(form1->dialogContext(), form1.get());
         form1->setDialogs(form4.get(), form3.get(), form5.get(), form2.get(), form6.get());
-        doc.firstPaintPending = firstPaint;
+        form1->setFirstPaintPending(firstPaint);
     }
 
     ~MainWindowFixture()
