@@ -1,18 +1,18 @@
 // Start-up: builds the object graph (platform services, the simulated
 // network behind the device server's ProgID, the document) and creates the
 // six windows in their order: TForm1, TForm4, TForm3, TForm5, TForm2, TForm6.
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/QtPlatformServices.h"
 
@@ -36,11 +36,11 @@ int main(int argc, char **argv)
     hx::ConfigDocument doc;
 
     hx::TForm1 form1(doc, platform, device, &network);
-    hx::TForm4 form4(&form1);
+    hx::TForm4 form4(form1.dialogContext(), &form1);
     hx::TForm3 form3(doc, &form1);
-    hx::TForm5 form5(&form1);
+    hx::TForm5 form5(form1.dialogContext(), &form1);
     hx::TForm2 form2(&form1);
-    hx::TForm6 form6(&form1);
+    hx::TForm6 form6(form1.dialogContext(), &form1);
     form1.setDialogs(&form4, &form3, &form5, &form2, &form6);
 
     platform.setDialogParent(&form1);

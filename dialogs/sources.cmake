@@ -1,8 +1,9 @@
-list(APPEND HX_WIDGET_SOURCES
+list(APPEND HX_DIALOG_SOURCES
+  dialogs/DialogContext.h
   dialogs/MainWindowDialog.h dialogs/MainWindowDialog.cpp
-  dialogs/Unit2.h dialogs/Unit2.cpp
-  dialogs/Unit3.h dialogs/Unit3.cpp
-  dialogs/Unit4.h dialogs/Unit4.cpp
-  dialogs/Unit5.h dialogs/Unit5.cpp
-  dialogs/Unit6.h dialogs/Unit6.cpp
+  dialogs/AboutBox.h dialogs/AboutBox.cpp
+  dialogs/ConfigInfoDialog.h dialogs/ConfigInfoDialog.cpp
+  dialogs/SelectionDialog.h dialogs/SelectionDialog.cpp
+  dialogs/MemoryStatusWindow.h dialogs/MemoryStatusWindow.cpp
+  dialogs/MasterResetDialog.h dialogs/MasterResetDialog.cpp
 )

@@ -56,14 +56,6 @@ ConfigDocument::ConfigDocument(QObject *parent)
 
 void ConfigDocument::resetToStartup()
 {
-    channelSortFlags.fill(false);
-    filterSortFlags.fill(false);
-    firstPaintPending = true;
-    lastPressed = QPoint(0, 0);
-    pickerAnchor = QPoint(1, 1);
-    rowStore.clear();
-    copyBuffer.clear();
-
     m_channels.replaceAll({channelTitles(), QStringList()});
     m_channels.setColWidths(channelWidths());
     m_filters.replaceAll({filterTitles(), defaultFilterRow()});

@@ -3,9 +3,7 @@
 #include "document/TextTable.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QStringList>
-#include <array>
 
 namespace hx {
 
@@ -32,10 +30,10 @@ inline const QString MainCaption = QStringLiteral("Harvex Configuration Program"
 inline const QString AppTitle = QStringLiteral("HarvexConfig 1.0");
 }
 
-// The configuration document and the state the main window keeps beside it:
-// channel table, filter table, comments, last-edited date, saved flag,
-// current file name, selected datalogger and its channel capacity, the sort
-// flags, the picker anchor and the hidden working tables.
+// The configuration document: channel table, filter table, comments,
+// last-edited date, saved flag, current file name, selected datalogger and
+// its channel capacity, and the hidden existing-configuration table that a
+// store works in.
 class ConfigDocument : public QObject {
     Q_OBJECT
 public:
@@ -56,9 +54,6 @@ public:
     // StringGrid4: the existing-configuration table of a store run.
     TextTable &existing() { return m_existing; }
     const TextTable &existing() const { return m_existing; }
-    // ListView1: the row store; ListView2: the copy buffer (entries of five cells).
-    QList<QStringList> rowStore;
-    QList<QStringList> copyBuffer;
 
     QStringList comments() const { return m_comments; }
     void setComments(const QStringList &lines);
@@ -66,15 +61,10 @@ public:
     void setLastEdited(const QString &date);
 
     // Document state ---------------------------------------------------------
-    std::array<bool, 10> channelSortFlags {};
-    std::array<bool, 3> filterSortFlags {};
-    bool firstPaintPending = true;
     const QString channelEndMarker = QStringLiteral("EndOfChannelOverview");
     const QString filterEndMarker = QStringLiteral("EndOfFilters");
     const QString commentEndMarker = QStringLiteral("EndOfComments");
     const QString separator = QStringLiteral("----------");
-    QPoint lastPressed {0, 0}; // (column, row)
-    QPoint pickerAnchor {1, 1}; // (column, row)
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name);

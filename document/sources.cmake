@@ -4,4 +4,5 @@ list(APPEND HX_CORE_SOURCES
   document/Cp1252.h document/Cp1252.cpp
   document/NumberText.h document/NumberText.cpp
   document/ConfigFile.h document/ConfigFile.cpp
+  document/FileCommands.h document/FileCommands.cpp
 )

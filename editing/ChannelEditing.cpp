@@ -21,9 +21,9 @@ QString capacityMessage(int capacity)
 SelectCellPlan planSelectCell(int col, int row, bool pickerOpen, int anchorRow)
 {
     SelectCellPlan plan;
-    plan.armTimer1 = col >= FirstReadOnlyColumn && !pickerOpen;
+    plan.leaveReadOnlyColumns = col >= FirstReadOnlyColumn && !pickerOpen;
     if (pickerOpen) {
-        plan.armTimer2 = true;
+        plan.closePicker = true;
         if (row > anchorRow)
             return plan;
     }
@@ -40,7 +40,7 @@ QString normalisedStatus(const QString &status)
     return status == DocText::Active ? DocText::Active : DocText::InActive;
 }
 
-KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
+KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift)
 {
     TextTable &t = doc.channels();
     if (!isNavigationKey(keyCode))
@@ -48,9 +48,9 @@ KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
     if (t.col() == ChCol::Status && t.row() >= 1)
         t.setCell(ChCol::Status, t.row(), normalisedStatus(t.cell(ChCol::Status, t.row())));
     if (keyCode == Key::C && shift.ctrlOnly())
-        doc.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells);
+        state.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells);
     if (keyCode == Key::V && shift.ctrlOnly())
-        TableRows::pasteBlock(t, t.selection(), doc.copyBuffer);
+        TableRows::pasteBlock(t, t.selection(), state.copyBuffer);
     if (keyCode == Key::Insert)
         return KeyCommand::AddRow;
     if (keyCode == Key::Delete)
@@ -58,10 +58,10 @@ KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
     return KeyCommand::None;
 }
 
-void doubleClick(ConfigDocument &doc)
+void doubleClick(ConfigDocument &doc, EditingState &state)
 {
     doc.markChanged();
-    const QPoint p = doc.lastPressed;
+    const QPoint p = state.lastPressed;
     if (p.x() != ChCol::Status || p.y() < 1)
         return;
     TextTable &t = doc.channels();
@@ -93,7 +93,7 @@ int compareNumber(const QString &a, const QString &b)
     return 0;
 }
 
-void sortByColumn(ConfigDocument &doc, int col)
+void sortByColumn(ConfigDocument &doc, EditingState &state, int col)
 {
     if (col < 0 || col >= ChCol::Count)
         return;
@@ -103,10 +103,10 @@ void sortByColumn(ConfigDocument &doc, int col)
         cmp = compareNet;
     else if (col == ChCol::Timer || col == ChCol::Value || col == ChCol::IdNo || col == ChCol::ChannelNo)
         cmp = compareNumber;
-    const bool reverse = doc.channelSortFlags[col];
+    const bool reverse = state.channelSortFlags[col];
 
     // The rows pass through the row store, as every row move of the table does.
-    QList<QStringList> &rows = doc.rowStore;
+    QList<QStringList> &rows = state.rowStore;
     rows.clear();
     for (int r = 1; r < t.rowCountGrid(); ++r)
         rows.append(t.rowCells(r));
@@ -117,7 +117,7 @@ void sortByColumn(ConfigDocument &doc, int col)
     for (int i = 0; i < rows.size(); ++i)
         t.setRowCells(i + 1, rows[i]);
     rows.clear();
-    doc.channelSortFlags[col] = !reverse;
+    state.channelSortFlags[col] = !reverse;
     doc.markChanged();
 }
 
@@ -159,7 +159,7 @@ QStringList filterNames(const ConfigDocument &doc)
     return names;
 }
 
-PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer &checker,
+PickOutcome pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer &checker,
                  const QString &physId, bool newRow)
 {
     int dataType = 0;
@@ -176,7 +176,7 @@ PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectSe
     }
     TextTable &t = doc.channels();
     if (!newRow) {
-        t.setCell(ChCol::PhysId, doc.pickerAnchor.y(), physId);
+        t.setCell(ChCol::PhysId, state.pickerAnchor.y(), physId);
         doc.markChanged();
         return PickOutcome::CellSet;
     }
@@ -187,7 +187,7 @@ PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectSe
     QStringList row(ChCol::Count);
     row[ChCol::PhysId] = physId;
     t.appendRow(row);
-    doc.rowStore.append(row);
+    state.rowStore.append(row);
     doc.markChanged();
     return PickOutcome::RowAdded;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ConfigDocument.h"
+#include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
 
 #include <QString>
@@ -29,8 +30,8 @@ enum class PickerButton { None, Mib, Plus };
 
 // What selecting cell (col, row) does (StringGrid1SelectCell).
 struct SelectCellPlan {
-    bool armTimer1 = false; // leave the read-only columns (else disarm Timer1)
-    bool armTimer2 = false; // close the open picker
+    bool leaveReadOnlyColumns = false; // move the selection out of columns 5 to 9 afterwards
+    bool closePicker = false;          // close the open picker afterwards
     bool placeButton = false; // false: stop before the picker buttons
     PickerButton button = PickerButton::None;
 };
@@ -42,20 +43,20 @@ SelectCellPlan planSelectCell(int col, int row, bool pickerOpen, int anchorRow);
 // pastes it. The row commands (Insert, Delete) are returned for the window
 // to run, since they close pickers and ask questions.
 enum class KeyCommand { None, AddRow, DeleteRows };
-KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift);
+KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift);
 
 // "Active" stays "Active"; anything else becomes "InActive".
 QString normalisedStatus(const QString &status);
 // Double click: clears the saved flag; toggles the "Status" of the last
 // pressed cell if it is a data cell of column 0.
-void doubleClick(ConfigDocument &doc);
+void doubleClick(ConfigDocument &doc, EditingState &state);
 
 // Header sort of column col with its sort flag, then the flag toggles.
 // Columns 0, 1, 3, 4, 7 by text ignoring letter case (ascending first); 2
 // ("Net") shorter first, then by text; 5, 6, 8, 9 by number (NumberText), largest first.
 // Rows that compare equal keep their order; cells that are no number sort
 // below every number. The document counts as changed.
-void sortByColumn(ConfigDocument &doc, int col);
+void sortByColumn(ConfigDocument &doc, EditingState &state, int col);
 // The three comparisons: negative, zero or positive as a sorts before b in
 // ascending (flag false) order.
 int compareText(const QString &a, const QString &b);
@@ -74,7 +75,7 @@ bool deleteSelectedRows(ConfigDocument &doc, PlatformServices &platform);
 QStringList filterNames(const ConfigDocument &doc);
 
 // Picking a PhysId in the object-browser pop-up, with the pop-up open on
-// the document's picker anchor.
+// the picker anchor.
 enum class PickOutcome {
     NotSimple,     // "Not a simple type!" shown (or the check failed)
     CellSet,       // the anchor cell holds the PhysId; close the pop-up
@@ -84,7 +85,7 @@ enum class PickOutcome {
 // Sets PhysId on the pick checker and reads its DataType; a device error is
 // shown as an error box with the server's PhysId and ErrorString and counts
 // as NotSimple.
-PickOutcome pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer &checker,
+PickOutcome pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer &checker,
                  const QString &physId, bool newRow);
 
 } // namespace ChannelEditing

@@ -70,7 +70,7 @@ SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, 
         plan.closeObject = objectOpen;
         // The rows under the anchor move back up when the picker closes:
         // a cell below the anchor no longer names the row the user chose.
-        plan.armTimer3 = pickerOpen && row > anchorRow;
+        plan.returnToAnchor = pickerOpen && row > anchorRow;
         if (!isPickerColumn(col)) {
             plan.hidePlus = true;
             plan.hideMib = true;
@@ -90,15 +90,15 @@ SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, 
     return plan;
 }
 
-KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
+KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift)
 {
     TextTable &t = doc.filters();
     if (!isNavigationKey(keyCode))
         doc.markChanged();
     if (keyCode == Key::C && shift.ctrlOnly())
-        doc.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells, QStringLiteral(" "));
+        state.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells, QStringLiteral(" "));
     if (keyCode == Key::V && shift.ctrlOnly())
-        TableRows::pasteBlock(t, t.selection(), doc.copyBuffer);
+        TableRows::pasteBlock(t, t.selection(), state.copyBuffer);
     if (keyCode == Key::Insert)
         return KeyCommand::AddRow;
     if (keyCode == Key::Delete)
@@ -106,15 +106,15 @@ KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift)
     return KeyCommand::None;
 }
 
-bool sortByColumn(ConfigDocument &doc, int col, QString *error)
+bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *error)
 {
     if (col != FiCol::Used && col != FiCol::Name && col != FiCol::SampleTime)
         return true;
     TextTable &t = doc.filters();
-    const bool reverse = doc.filterSortFlags[col];
+    const bool reverse = state.filterSortFlags[col];
 
     // The rows pass through the row store, as every row move of the table does.
-    QList<QStringList> &rows = doc.rowStore;
+    QList<QStringList> &rows = state.rowStore;
     rows.clear();
     for (int r = 1; r < t.rowCountGrid(); ++r)
         rows.append(t.rowCells(r));
@@ -151,7 +151,7 @@ bool sortByColumn(ConfigDocument &doc, int col, QString *error)
     for (int i = 0; i < rows.size(); ++i)
         t.setRowCells(i + 1, rows[i]);
     rows.clear();
-    doc.filterSortFlags[col] = !reverse;
+    state.filterSortFlags[col] = !reverse;
     doc.markChanged();
     return true;
 }
@@ -164,7 +164,7 @@ void addRow(ConfigDocument &doc)
     t.clearRow(t.rowCountGrid() - 1);
 }
 
-bool deleteCurrentRow(ConfigDocument &doc, PlatformServices &platform)
+bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices &platform)
 {
     doc.markChanged();
     if (platform.warningYesNo(DeleteQuestion) != Answer::Yes)
@@ -174,7 +174,7 @@ bool deleteCurrentRow(ConfigDocument &doc, PlatformServices &platform)
     // The last filter row can never be deleted.
     if (row < 1 || row >= t.rowCountGrid() || t.rowCountGrid() < 3)
         return false;
-    QList<QStringList> &rows = doc.rowStore;
+    QList<QStringList> &rows = state.rowStore;
     rows.clear();
     for (int r = 1; r < t.rowCountGrid(); ++r)
         rows.append(t.rowCells(r));
@@ -189,7 +189,7 @@ bool deleteCurrentRow(ConfigDocument &doc, PlatformServices &platform)
     return true;
 }
 
-bool pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId)
+bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId)
 {
     if (!checker) {
         platform.error(NotSimpleType);
@@ -207,7 +207,7 @@ bool pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer *c
         platform.error(NotSimpleType);
         return false;
     }
-    doc.filters().setCell(FiCol::ConPhysId, doc.pickerAnchor.y(), physId);
+    doc.filters().setCell(FiCol::ConPhysId, state.pickerAnchor.y(), physId);
     doc.markChanged();
     return true;
 }

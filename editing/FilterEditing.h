@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ConfigDocument.h"
+#include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ enum class PickerButton { None, Plus, Mib };
 struct SelectCellPlan {
     bool closeList = false;   // close the list picker ("-")
     bool closeObject = false; // close the object picker ("MIB")
-    bool armTimer3 = false;   // the selection returns to the anchor afterwards
+    bool returnToAnchor = false; // the selection returns to the anchor afterwards
     bool hidePlus = false;    // Button9
     bool hideMib = false;     // Button11
     PickerButton show = PickerButton::None; // placed at the cell and shown
@@ -59,7 +60,7 @@ SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, 
 // the copy buffer (entries of 15 cells that start as single spaces);
 // Ctrl+V pastes it. Insert and Delete are returned for the window to run.
 enum class KeyCommand { None, AddRow, DeleteRow };
-KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift);
+KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift);
 
 // Header sort of column 0 ("Used") or 1 ("Filter name") by text ignoring
 // case, ascending while the column's flag is false; of column 2 ("Sample
@@ -67,14 +68,14 @@ KeyCommand keyDown(ConfigDocument &doc, int keyCode, ShiftState shift);
 // toggles. Other columns: nothing. A "Sample Time" that is no number stops
 // the sort before anything moved: the text of the problem goes to *error
 // and false is returned. Rows that compare equal keep their order.
-bool sortByColumn(ConfigDocument &doc, int col, QString *error = nullptr);
+bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *error = nullptr);
 
 // Add filter-row: clears the saved flag and appends an empty row.
 void addRow(ConfigDocument &doc);
 // Delete filter-row: clears the saved flag and asks the question; on Yes
 // removes the current row unless it is the title row or the only data row.
 // Returns whether a row was removed.
-bool deleteCurrentRow(ConfigDocument &doc, PlatformServices &platform);
+bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices &platform);
 
 // Picking a condition PhysId with the object picker open on the document's
 // picker anchor: the pick checker's DataType must be a simple type, then
@@ -82,7 +83,7 @@ bool deleteCurrentRow(ConfigDocument &doc, PlatformServices &platform);
 // type!"; a device error shows the server's PhysId and ErrorString. No
 // checker (the server could not be created) refuses the pick. Returns
 // whether the cell was set.
-bool pick(ConfigDocument &doc, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId);
+bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId);
 
 } // namespace FilterEditing
 } // namespace hx

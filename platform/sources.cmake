@@ -1,6 +1,5 @@
 list(APPEND HX_CORE_SOURCES
   platform/PlatformServices.h
-  platform/ScriptedPlatformServices.h platform/ScriptedPlatformServices.cpp
 )
 list(APPEND HX_WIDGET_SOURCES
   platform/QtPlatformServices.h platform/QtPlatformServices.cpp

@@ -42,26 +42,26 @@ bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger,
 }
 
 SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectServer &shared,
-                                              const QString &edit1, const CaptionSink &setCaption,
+                                              const QString &datalogger, const CaptionSink &setCaption,
                                               const std::function<void()> &closeDialog)
 {
-    if (edit1 == DocText::NoDatalogger)
+    if (datalogger == DocText::NoDatalogger)
         return Outcome::Closed;
     const int capacityOfSelected = env.doc.capacity();
     try {
-        shared.setPhysId(edit1);
+        shared.setPhysId(datalogger);
         if (shared.objectType() != ObjectType::Datalogger) {
             env.ui.error(Caption::SelectDatalogger + SelectionText::TypeError);
             return Outcome::TypeError;
         }
-        env.doc.setCapacity(probeChannelCapacity(env, edit1));
+        env.doc.setCapacity(probeChannelCapacity(env, datalogger));
         emitCaption(setCaption, SelectionText::SearchingLong);
-        if (searchConfigurations(shared, edit1, env.doc.capacity(), setCaption)) {
+        if (searchConfigurations(shared, datalogger, env.doc.capacity(), setCaption)) {
             emitCaption(setCaption, SelectionText::Found);
             return Outcome::ConfigurationsFound;
         }
         emitCaption(setCaption, QString());
-        env.doc.setDatalogger(edit1);
+        env.doc.setDatalogger(datalogger);
         env.doc.rebuildTitle();
         return Outcome::Selected;
     } catch (const DeviceError &e) {

@@ -45,11 +45,11 @@ public:
         Failed,              // device error shown; close the dialog
     };
 
-    // edit1 is the text of the datalogger field. Sets the capacity and, on
+    // datalogger is the PhysId the user named. Sets the capacity and, on
     // Selected, the datalogger and the title. On Failed the capacity is that
     // of the datalogger still selected again, and closeDialog runs before
     // the error is shown. Messages go through env.ui.
-    static Outcome confirm(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
+    static Outcome confirm(DataloggerEnv &env, DeviceObjectServer &shared, const QString &datalogger,
                            const CaptionSink &setCaption, const std::function<void()> &closeDialog = {});
 };
 

@@ -96,11 +96,12 @@ private slots:
 void TestChannelEditing::modelStaysConsistent()
 {
     ConfigDocument doc;
+    EditingState state;
     QAbstractItemModelTester tester(&doc.channels(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     numbered(doc, 10);
-    TableRows::openSpareRows(doc.channels(), doc.rowStore, 3, PopupSpareRows);
-    TableRows::closeSpareRows(doc.channels(), doc.rowStore, PopupSpareRows);
-    sortByColumn(doc, ChCol::PhysId);
+    TableRows::openSpareRows(doc.channels(), state.rowStore, 3, PopupSpareRows);
+    TableRows::closeSpareRows(doc.channels(), state.rowStore, PopupSpareRows);
+    sortByColumn(doc, state, ChCol::PhysId);
     doc.channels().setSelection(0, 2, 0, 4);
     ScriptedPlatformServices p;
     p.answers.enqueue(Answer::Yes);
@@ -136,8 +137,8 @@ void TestChannelEditing::selectCell()
     QFETCH(int, row);
     QFETCH(bool, pickerOpen);
     const SelectCellPlan plan = planSelectCell(col, row, pickerOpen, 3);
-    QTEST(plan.armTimer1, "timer1");
-    QTEST(plan.armTimer2, "timer2");
+    QTEST(plan.leaveReadOnlyColumns, "timer1");
+    QTEST(plan.closePicker, "timer2");
     QTEST(plan.placeButton, "place");
     QTEST(int(plan.button), "button");
 }
@@ -163,25 +164,27 @@ void TestChannelEditing::keysMarkChanged()
 {
     QFETCH(int, key);
     ConfigDocument doc;
-    keyDown(doc, key, {});
+    EditingState state;
+    keyDown(doc, state, key, {});
     QTEST(!doc.saved(), "changes");
 }
 
 void TestChannelEditing::keyNormalisesStatusAndReturnsRowCommands()
 {
     ConfigDocument doc;
+    EditingState state;
     fill(doc, ChCol::Status, {QStringLiteral("active"), QStringLiteral("Active"), QString()});
     TextTable &t = doc.channels();
     for (int r = 1; r <= 3; ++r) {
         t.setCurrent(ChCol::Status, r);
-        QCOMPARE(keyDown(doc, Key::Down, {}), KeyCommand::None);
+        QCOMPARE(keyDown(doc, state, Key::Down, {}), KeyCommand::None);
     }
     QCOMPARE(rows(t, 1), (QStringList {"InActive", "Active", "InActive"}));
     // Not in column 0: the status is left alone.
     t.setCell(ChCol::Status, 1, QStringLiteral("x"));
     t.setCurrent(ChCol::PhysId, 1);
-    QCOMPARE(keyDown(doc, Key::Insert, {}), KeyCommand::AddRow);
-    QCOMPARE(keyDown(doc, Key::Delete, {}), KeyCommand::DeleteRows);
+    QCOMPARE(keyDown(doc, state, Key::Insert, {}), KeyCommand::AddRow);
+    QCOMPARE(keyDown(doc, state, Key::Delete, {}), KeyCommand::DeleteRows);
     QCOMPARE(t.cell(ChCol::Status, 1), QStringLiteral("x"));
 }
 
@@ -210,6 +213,7 @@ void TestChannelEditing::copyPaste()
     QFETCH(QRect, copied);
     QFETCH(QRect, target);
     ConfigDocument doc;
+    EditingState state;
     TextTable &t = doc.channels();
     t.setRowCountGrid(8);
     t.setCell(1, 1, "a");
@@ -218,34 +222,35 @@ void TestChannelEditing::copyPaste()
     t.setCell(2, 2, "2");
     const ShiftState ctrl {false, true, false};
     t.setSelection(copied.left(), copied.top(), copied.right(), copied.bottom());
-    keyDown(doc, Key::C, ctrl);
-    QCOMPARE(doc.copyBuffer.size(), copied.height());
-    QCOMPARE(doc.copyBuffer.first().size(), CopyEntryCells);
+    keyDown(doc, state, Key::C, ctrl);
+    QCOMPARE(state.copyBuffer.size(), copied.height());
+    QCOMPARE(state.copyBuffer.first().size(), CopyEntryCells);
     t.setSelection(target.left(), target.top(), target.right(), target.bottom());
-    keyDown(doc, Key::V, ctrl);
+    keyDown(doc, state, Key::V, ctrl);
     QTEST(rows(t, 3).replaceInStrings(QRegularExpression("^[^|]*\\|"), QString()), "after");
 }
 
 void TestChannelEditing::pasteWithEmptyBufferDoesNothing()
 {
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, 3);
     doc.channels().setCurrent(1, 1);
     doc.channels().setSelection(1, 1, 4, 3);
     // V with Shift as well is no paste either
-    doc.copyBuffer = {{"x"}};
-    keyDown(doc, Key::V, {true, true, false});
-    doc.copyBuffer.clear();
-    keyDown(doc, Key::V, {false, true, false});
+    state.copyBuffer = {{"x"}};
+    keyDown(doc, state, Key::V, {true, true, false});
+    state.copyBuffer.clear();
+    keyDown(doc, state, Key::V, {false, true, false});
     QCOMPARE(rows(doc.channels()), (QStringList {"|r1", "|r2", "|r3"}));
     // A selection wider than five cells copies and pastes all of it.
     TextTable &t = doc.channels();
     for (int c = 0; c < ChCol::Count; ++c)
         t.setCell(c, 1, QString::number(c));
     t.setSelection(0, 1, 9, 1);
-    keyDown(doc, Key::C, {false, true, false});
+    keyDown(doc, state, Key::C, {false, true, false});
     t.setSelection(0, 3, 9, 3);
-    keyDown(doc, Key::V, {false, true, false});
+    keyDown(doc, state, Key::V, {false, true, false});
     QCOMPARE(t.rowCells(3), t.rowCells(1));
 }
 
@@ -284,6 +289,7 @@ void TestChannelEditing::sort()
     QFETCH(int, col);
     QFETCH(QStringList, values);
     ConfigDocument doc;
+    EditingState state;
     fill(doc, col, values);
     // A second column shows that whole rows move together.
     const int other = col == ChCol::Comments ? ChCol::Filter : ChCol::Comments;
@@ -297,13 +303,13 @@ void TestChannelEditing::sort()
         }
         return out;
     };
-    sortByColumn(doc, col);
+    sortByColumn(doc, state, col);
     QTEST(column(), "first");
-    QVERIFY(doc.channelSortFlags[col]);
+    QVERIFY(state.channelSortFlags[col]);
     QVERIFY(!doc.saved());
-    sortByColumn(doc, col);
+    sortByColumn(doc, state, col);
     QTEST(column(), "second");
-    QVERIFY(!doc.channelSortFlags[col]);
+    QVERIFY(!state.channelSortFlags[col]);
 }
 
 void TestChannelEditing::doubleClickTogglesStatus_data()
@@ -324,9 +330,10 @@ void TestChannelEditing::doubleClickTogglesStatus()
     QFETCH(QPoint, pressed);
     QFETCH(QString, before);
     ConfigDocument doc;
+    EditingState state;
     doc.channels().setCell(ChCol::Status, 1, before);
-    doc.lastPressed = pressed;
-    doubleClick(doc);
+    state.lastPressed = pressed;
+    doubleClick(doc, state);
     QTEST(doc.channels().cell(ChCol::Status, 1), "after");
     QVERIFY(!doc.saved());
     QCOMPARE(doc.channels().cell(ChCol::Status, 0), QStringLiteral("Status"));
@@ -346,6 +353,7 @@ void TestChannelEditing::addRowLimit()
     QFETCH(int, capacity);
     QFETCH(int, maxDataRows);
     ConfigDocument doc;
+    EditingState state;
     doc.setCapacity(capacity);
     int added = 0;
     while (addRow(doc))
@@ -375,6 +383,7 @@ void TestChannelEditing::deleteRows()
     QFETCH(int, top);
     QFETCH(int, bottom);
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, dataRows);
     doc.channels().setCurrent(1, bottom);
     doc.channels().setSelection(0, top, 4, bottom);
@@ -390,6 +399,7 @@ void TestChannelEditing::deleteRows()
 void TestChannelEditing::deleteAnsweredNoKeepsRowsButMarksChanged()
 {
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, 3);
     doc.setSaved(true);
     doc.channels().setSelection(0, 1, 0, 3);
@@ -417,32 +427,34 @@ void TestChannelEditing::spareRowsRoundTrip()
     QFETCH(int, anchor);
     QFETCH(int, spare);
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, dataRows);
     const QStringList before = rows(doc.channels());
     TextTable &t = doc.channels();
-    TableRows::openSpareRows(t, doc.rowStore, anchor, spare);
+    TableRows::openSpareRows(t, state.rowStore, anchor, spare);
     QCOMPARE(t.dataRowCount(), dataRows + spare);
     for (int r = anchor + 1; r <= anchor + spare; ++r)
         QCOMPARE(t.rowCells(r).join(QString()), QString());
     if (anchor < dataRows)
         QCOMPARE(t.cell(1, anchor + spare + 1), QStringLiteral("r%1").arg(anchor + 1));
-    TableRows::closeSpareRows(t, doc.rowStore, spare);
+    TableRows::closeSpareRows(t, state.rowStore, spare);
     QCOMPARE(rows(t), before);
-    QVERIFY(doc.rowStore.isEmpty());
+    QVERIFY(state.rowStore.isEmpty());
 }
 
 void TestChannelEditing::pickIntoCell()
 {
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, 4);
     TypeOnlyObject *obj = new TypeOnlyObject;
     obj->types.insert("NET1.Node.Temp", 36);
     DeviceObjectServer checker {std::unique_ptr<AutomationObject>(obj)};
     ScriptedPlatformServices p;
-    doc.pickerAnchor = QPoint(1, 2);
-    TableRows::openSpareRows(doc.channels(), doc.rowStore, 2, PopupSpareRows);
-    QCOMPARE(pick(doc, p, checker, "NET1.Node.Temp", false), PickOutcome::CellSet);
-    TableRows::closeSpareRows(doc.channels(), doc.rowStore, PopupSpareRows);
+    state.pickerAnchor = QPoint(1, 2);
+    TableRows::openSpareRows(doc.channels(), state.rowStore, 2, PopupSpareRows);
+    QCOMPARE(pick(doc, state, p, checker, "NET1.Node.Temp", false), PickOutcome::CellSet);
+    TableRows::closeSpareRows(doc.channels(), state.rowStore, PopupSpareRows);
     QCOMPARE(rows(doc.channels()), (QStringList {"|r1", "|NET1.Node.Temp", "|r3", "|r4"}));
     QVERIFY(p.boxes.isEmpty());
 }
@@ -463,6 +475,7 @@ void TestChannelEditing::pickNotSimpleOrFailing()
     QFETCH(QString, physId);
     QFETCH(bool, newRow);
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, 2);
     auto *obj = new TypeOnlyObject;
     obj->types.insert("NET1.Node.Struct", 0);
@@ -471,7 +484,7 @@ void TestChannelEditing::pickNotSimpleOrFailing()
     ScriptedPlatformServices p;
     doc.setSaved(true);
     doc.setCapacity(10);
-    QCOMPARE(pick(doc, p, checker, physId, newRow), PickOutcome::NotSimple);
+    QCOMPARE(pick(doc, state, p, checker, physId, newRow), PickOutcome::NotSimple);
     QTEST(p.texts("error").join(";"), "box");
     QCOMPARE(rows(doc.channels()), (QStringList {"|r1", "|r2"}));
     QVERIFY(doc.saved());
@@ -480,6 +493,7 @@ void TestChannelEditing::pickNotSimpleOrFailing()
 void TestChannelEditing::threePicksInNewRowMode()
 {
     ConfigDocument doc;
+    EditingState state;
     numbered(doc, 3);
     doc.setCapacity(8);
     auto *obj = new TypeOnlyObject;
@@ -487,11 +501,11 @@ void TestChannelEditing::threePicksInNewRowMode()
         obj->types.insert(id, 49);
     DeviceObjectServer checker {std::unique_ptr<AutomationObject>(obj)};
     ScriptedPlatformServices p;
-    doc.pickerAnchor = QPoint(1, 2);
-    TableRows::openSpareRows(doc.channels(), doc.rowStore, 2, PopupSpareRows);
+    state.pickerAnchor = QPoint(1, 2);
+    TableRows::openSpareRows(doc.channels(), state.rowStore, 2, PopupSpareRows);
     for (const char *id : {"A.x", "A.y", "A.z"})
-        QCOMPARE(pick(doc, p, checker, id, true), PickOutcome::RowAdded);
-    TableRows::closeSpareRows(doc.channels(), doc.rowStore, PopupSpareRows);
+        QCOMPARE(pick(doc, state, p, checker, id, true), PickOutcome::RowAdded);
+    TableRows::closeSpareRows(doc.channels(), state.rowStore, PopupSpareRows);
     QCOMPARE(rows(doc.channels()), (QStringList {"|r1", "|r2", "|r3", "|A.x", "|A.y", "|A.z"}));
 }
 
@@ -499,18 +513,19 @@ void TestChannelEditing::capacityRefusesPick()
 {
     for (int capacity : {4, 0}) {
         ConfigDocument doc;
+        EditingState state;
         numbered(doc, capacity == 0 ? 1 : 4);
         doc.setCapacity(capacity);
         auto *obj = new TypeOnlyObject;
         obj->types.insert("A.x", 34);
         DeviceObjectServer checker {std::unique_ptr<AutomationObject>(obj)};
         ScriptedPlatformServices p;
-        doc.pickerAnchor = QPoint(1, 1);
-        TableRows::openSpareRows(doc.channels(), doc.rowStore, 1, PopupSpareRows);
-        QCOMPARE(pick(doc, p, checker, "A.x", true), PickOutcome::CapacityFull);
+        state.pickerAnchor = QPoint(1, 1);
+        TableRows::openSpareRows(doc.channels(), state.rowStore, 1, PopupSpareRows);
+        QCOMPARE(pick(doc, state, p, checker, "A.x", true), PickOutcome::CapacityFull);
         QCOMPARE(p.texts("error"),
                  QStringList {QStringLiteral("The maximum number of channels on the datalogger is %1 !").arg(capacity)});
-        TableRows::closeSpareRows(doc.channels(), doc.rowStore, PopupSpareRows);
+        TableRows::closeSpareRows(doc.channels(), state.rowStore, PopupSpareRows);
         QCOMPARE(doc.channels().dataRowCount(), capacity == 0 ? 1 : 4);
     }
 }
@@ -518,6 +533,7 @@ void TestChannelEditing::capacityRefusesPick()
 void TestChannelEditing::filterNamesSkipEmpty()
 {
     ConfigDocument doc;
+    EditingState state;
     TextTable &f = doc.filters();
     f.setRowCountGrid(5);
     f.setCell(FiCol::Name, 2, QString());

@@ -70,7 +70,6 @@ private slots:
         QCOMPARE(doc.filters().colWidth(FiCol::Name), 75);
         QCOMPARE(doc.title(), QString("Harvex Configuration Program - NONE - \"Untitled\""));
         QVERIFY(doc.saved());
-        QCOMPARE(doc.pickerAnchor, QPoint(1, 1));
     }
 
     void newConfigurationKeepsCommentsAndSavedFlag()

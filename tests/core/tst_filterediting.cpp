@@ -84,7 +84,7 @@ void TestFilterEditing::selectCell()
     const SelectCellPlan plan = planSelectCell(col, row, open == 1, open == 2, 3);
     QTEST(plan.closeList, "closeList");
     QTEST(plan.closeObject, "closeObject");
-    QTEST(plan.armTimer3, "timer");
+    QTEST(plan.returnToAnchor, "timer");
     QTEST(plan.hidePlus, "hidePlus");
     QTEST(plan.hideMib, "hideMib");
     QTEST(int(plan.show), "show");
@@ -104,58 +104,61 @@ void TestFilterEditing::pickListsHaveFiveLines()
 void TestFilterEditing::copyEntriesAreWholeRowsOfSpaces()
 {
     ConfigDocument doc;
+    EditingState state;
     setFilters(doc, {"a", "b", "c"}, {"1", "2", "3"});
     doc.filters().setSelection(FiCol::Name, 1, FiCol::SampleTime, 2);
     doc.setSaved(true);
-    QCOMPARE(keyDown(doc, Key::C, ShiftState {false, true, false}), KeyCommand::None);
+    QCOMPARE(keyDown(doc, state, Key::C, ShiftState {false, true, false}), KeyCommand::None);
     QVERIFY(!doc.saved());
-    QCOMPARE(doc.copyBuffer.size(), 2);
+    QCOMPARE(state.copyBuffer.size(), 2);
     QStringList first(15, QStringLiteral(" "));
     first[0] = "a";
     first[1] = "1";
-    QCOMPARE(doc.copyBuffer.first(), first);
+    QCOMPARE(state.copyBuffer.first(), first);
     // Pasted into a wider selection, the cells never copied become spaces.
     doc.filters().setSelection(FiCol::Name, 3, FiCol::SampleMode, 3);
-    keyDown(doc, Key::V, ShiftState {false, true, false});
+    keyDown(doc, state, Key::V, ShiftState {false, true, false});
     QCOMPARE(doc.filters().rowCells(3).mid(1, 3), (QStringList {"a", "1", " "}));
     // Ctrl with Shift is no copy; arrows leave the saved flag alone.
-    doc.copyBuffer.clear();
+    state.copyBuffer.clear();
     doc.setSaved(true);
-    keyDown(doc, Key::C, ShiftState {true, true, false});
-    QVERIFY(doc.copyBuffer.isEmpty());
-    keyDown(doc, Key::Down, ShiftState {});
+    keyDown(doc, state, Key::C, ShiftState {true, true, false});
+    QVERIFY(state.copyBuffer.isEmpty());
+    keyDown(doc, state, Key::Down, ShiftState {});
     QVERIFY(!doc.saved()); // the Ctrl+Shift+C before it was a key like any other
     doc.setSaved(true);
-    keyDown(doc, Key::Down, ShiftState {});
+    keyDown(doc, state, Key::Down, ShiftState {});
     QVERIFY(doc.saved());
-    QCOMPARE(keyDown(doc, Key::Insert, ShiftState {}), KeyCommand::AddRow);
-    QCOMPARE(keyDown(doc, Key::Delete, ShiftState {}), KeyCommand::DeleteRow);
+    QCOMPARE(keyDown(doc, state, Key::Insert, ShiftState {}), KeyCommand::AddRow);
+    QCOMPARE(keyDown(doc, state, Key::Delete, ShiftState {}), KeyCommand::DeleteRow);
 }
 
 void TestFilterEditing::sortByName()
 {
     ConfigDocument doc;
+    EditingState state;
     setFilters(doc, {"beta", "Alpha", "gamma", "alpha"}, {"1", "2", "3", "4"});
-    QVERIFY(sortByColumn(doc, FiCol::Name));
+    QVERIFY(sortByColumn(doc, state, FiCol::Name));
     // Without regard to case; equal names keep their order.
     QCOMPARE(column(doc, FiCol::Name), (QStringList {"Alpha", "alpha", "beta", "gamma"}));
     QCOMPARE(column(doc, FiCol::SampleTime), (QStringList {"2", "4", "1", "3"}));
-    QVERIFY(sortByColumn(doc, FiCol::Name));
+    QVERIFY(sortByColumn(doc, state, FiCol::Name));
     QCOMPARE(column(doc, FiCol::Name), (QStringList {"gamma", "beta", "Alpha", "alpha"}));
     // Columns past 2 sort nothing.
     const QStringList before = column(doc, FiCol::Name);
-    QVERIFY(sortByColumn(doc, FiCol::SampleMode));
+    QVERIFY(sortByColumn(doc, state, FiCol::SampleMode));
     QCOMPARE(column(doc, FiCol::Name), before);
 }
 
 void TestFilterEditing::sortBySampleTime()
 {
     ConfigDocument doc;
+    EditingState state;
     setFilters(doc, {"a", "b", "c", "d"}, {"5", "100", "20", "0.5"});
-    QVERIFY(sortByColumn(doc, FiCol::SampleTime));
+    QVERIFY(sortByColumn(doc, state, FiCol::SampleTime));
     QCOMPARE(column(doc, FiCol::SampleTime), (QStringList {"100", "20", "5", "0.5"}));
-    QVERIFY(doc.filterSortFlags[FiCol::SampleTime]);
-    QVERIFY(sortByColumn(doc, FiCol::SampleTime));
+    QVERIFY(state.filterSortFlags[FiCol::SampleTime]);
+    QVERIFY(sortByColumn(doc, state, FiCol::SampleTime));
     QCOMPARE(column(doc, FiCol::SampleTime), (QStringList {"0.5", "5", "20", "100"}));
     QCOMPARE(column(doc, FiCol::Name), (QStringList {"d", "a", "c", "b"}));
 }
@@ -163,14 +166,15 @@ void TestFilterEditing::sortBySampleTime()
 void TestFilterEditing::sortRefusesNonNumber()
 {
     ConfigDocument doc;
+    EditingState state;
     setFilters(doc, {"a", "b", "c"}, {"5", "fast", "20"});
     doc.setSaved(true);
     QString error;
-    QVERIFY(!sortByColumn(doc, FiCol::SampleTime, &error));
+    QVERIFY(!sortByColumn(doc, state, FiCol::SampleTime, &error));
     QVERIFY2(error.contains("\"fast\"") && error.contains("row 2"), qPrintable(error));
     QCOMPARE(column(doc, FiCol::SampleTime), (QStringList {"5", "fast", "20"}));
-    QVERIFY(!doc.filterSortFlags[FiCol::SampleTime]);
-    QVERIFY(doc.rowStore.isEmpty());
+    QVERIFY(!state.filterSortFlags[FiCol::SampleTime]);
+    QVERIFY(state.rowStore.isEmpty());
     QVERIFY(doc.saved());
 }
 
@@ -196,17 +200,18 @@ void TestFilterEditing::deleteRow()
     QFETCH(int, current);
     QFETCH(int, answer);
     ConfigDocument doc;
+    EditingState state;
     ScriptedPlatformServices platform;
     setFilters(doc, names);
     doc.filters().setCurrent(FiCol::Name, current);
     doc.setSaved(true);
     platform.answers.enqueue(Answer(answer));
-    QTEST(deleteCurrentRow(doc, platform), "removed");
+    QTEST(deleteCurrentRow(doc, state, platform), "removed");
     QCOMPARE(platform.texts(), QStringList {"Are you sure you want to delete this filter?"});
     QVERIFY(!doc.saved());
     QTEST(column(doc, FiCol::Name), "after");
     QTEST(doc.filters().row(), "currentAfter");
-    QVERIFY(doc.rowStore.isEmpty());
+    QVERIFY(state.rowStore.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFilterEditing)

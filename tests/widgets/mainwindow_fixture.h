@@ -2,21 +2,23 @@
 
 // The program's object graph around the scripted platform services and the
 // demo network, with the six windows created in their order.
-#include "app/FileCommands.h"
-#include "app/GridView.h"
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
+#include "document/FileCommands.h"
+#include "widgets/GridView.h"
+#include "app/MainWindow.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"
 #include "device/TTravox.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/ScriptedPlatformServices.h"
+#include "widgets/DiskBar.h"
+#include "widgets/RateChart.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -52,13 +54,13 @@ struct MainWindowFixture {
         network.setLogging(true); // the tests read the call sequence
         device = std::make_unique<hx::DeviceContext>(registry, platform);
         form1 = std::make_unique<hx::TForm1>(doc, platform, *device, &network);
-        form4 = std::make_unique<hx::TForm4>(form1.get());
+        form4 = std::make_unique<hx::TForm4>(form1->dialogContext(), form1.get());
         form3 = std::make_unique<hx::TForm3>(doc, form1.get());
-        form5 = std::make_unique<hx::TForm5>(form1.get());
+        form5 = std::make_unique<hx::TForm5>(form1->dialogContext(), form1.get());
         form2 = std::make_unique<hx::TForm2>(form1.get());
-        form6 = std::make_unique<hx::TForm6>(form1.get());
+        form6 = std::make_unique<hx::TForm6>(form1->dialogContext(), form1.get());
         form1->setDialogs(form4.get(), form3.get(), form5.get(), form2.get(), form6.get());
-        doc.firstPaintPending = firstPaint;
+        form1->setFirstPaintPending(firstPaint);
     }
 
     ~MainWindowFixture()

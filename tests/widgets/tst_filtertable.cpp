@@ -132,7 +132,7 @@ void TestFilterTable::listPickerOnLastRow()
     f.clickButton(w.Button9);
     QVERIFY(w.ListBox2->isVisible() && w.ListBox2->hasFocus());
     QVERIFY(!f.doc.saved());
-    QCOMPARE(f.doc.pickerAnchor, QPoint(FiCol::SampleMode, 3));
+    QCOMPARE(f.form1->editingState().pickerAnchor, QPoint(FiCol::SampleMode, 3));
     QCOMPARE(f.filters().dataRowCount(), 6); // three spare rows
     QCOMPARE(w.ListBox2->count(), 5);
     QCOMPARE(w.ListBox2->visualItemRect(w.ListBox2->item(0)).height(), 13);
@@ -280,8 +280,8 @@ void TestFilterTable::pasteOneRowIntoThree()
     f.click3(FiCol::Name, 1);
     f.click3(FiCol::SampleTime, 1, Qt::ShiftModifier);
     QTest::keyClick(f.g3(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(f.doc.copyBuffer.size(), 1);
-    QCOMPARE(f.doc.copyBuffer.first().size(), 15);
+    QCOMPARE(f.form1->editingState().copyBuffer.size(), 1);
+    QCOMPARE(f.form1->editingState().copyBuffer.first().size(), 15);
     f.click3(FiCol::Name, 2);
     f.click3(FiCol::SampleTime, 4, Qt::ShiftModifier);
     QCOMPARE(f.filters().selection(), QRect(QPoint(1, 2), QPoint(2, 4)));

@@ -3,7 +3,7 @@
 // at the first error.
 #include "mainwindow_fixture.h"
 
-#include "app/StatusColourDelegate.h"
+#include "widgets/StatusColourDelegate.h"
 #include "core/user_numbers.h"
 
 #include <QActionGroup>

@@ -128,7 +128,7 @@ void TestMainWindow::firstPaintOpensSelectionDialogOnce()
     QVERIFY(f.show());
     QTRY_VERIFY(f.form4->isVisible());
     QVERIFY(!f.form1->isEnabled());
-    QVERIFY(!f.doc.firstPaintPending);
+    QVERIFY(!f.form1->firstPaintPending());
     f.form4->Button2->click();
     QVERIFY(!f.form4->isVisible());
     QVERIFY(f.form1->isEnabled());
@@ -212,26 +212,26 @@ void TestMainWindow::focusSetsMenusAndEmptiesCopyBuffer()
     TForm1 &w = *f.form1;
     f.grid()->setFocus();
     QTRY_VERIFY(f.grid()->hasFocus());
-    f.doc.copyBuffer = {{"x"}};
+    f.form1->editingState().copyBuffer = {{"x"}};
     w.PageControl1->setCurrentIndex(1);
     QTRY_VERIFY(w.StringGrid3->hasFocus());
-    QVERIFY(f.doc.copyBuffer.isEmpty());
+    QVERIFY(f.form1->editingState().copyBuffer.isEmpty());
     QVERIFY(!w.Addchannel1->isEnabled() && !w.Deletechannel1->isEnabled());
     QVERIFY(w.Addfilter1->isEnabled() && w.Deletefilter1->isEnabled());
-    f.doc.copyBuffer = {{"x"}};
+    f.form1->editingState().copyBuffer = {{"x"}};
     w.PageControl1->setCurrentIndex(0);
     QTRY_VERIFY(f.grid()->hasFocus());
-    QVERIFY(f.doc.copyBuffer.isEmpty());
+    QVERIFY(f.form1->editingState().copyBuffer.isEmpty());
     QVERIFY(w.Addchannel1->isEnabled() && w.Deletechannel1->isEnabled());
     QVERIFY(!w.Addfilter1->isEnabled() && !w.Deletefilter1->isEnabled());
     // Focus moving inside the grid (into its pop-up and back) is no entering.
     f.channels().setCurrent(1, 1);
-    f.doc.copyBuffer = {{"x"}};
+    f.form1->editingState().copyBuffer = {{"x"}};
     w.Button4Click();
     QTRY_VERIFY(w.Travox1->tree()->hasFocus());
     w.Button4Click();
     QTRY_VERIFY(f.grid()->hasFocus());
-    QCOMPARE(f.doc.copyBuffer.size(), 1);
+    QCOMPARE(f.form1->editingState().copyBuffer.size(), 1);
 }
 
 void TestMainWindow::clickInReadOnlyColumnMovesToComments()
@@ -259,7 +259,7 @@ void TestMainWindow::headerClicksSort()
     f.clickTitle(ChCol::Timer);
     QCOMPARE(f.column(ChCol::Timer), (QStringList {"100", "20", "5"}));
     QCOMPARE(f.column(ChCol::PhysId), (QStringList {"r2", "r3", "r1"}));
-    QCOMPARE(f.doc.lastPressed, QPoint(ChCol::Timer, 0));
+    QCOMPARE(f.form1->editingState().lastPressed, QPoint(ChCol::Timer, 0));
     f.clickTitle(ChCol::Timer);
     QCOMPARE(f.column(ChCol::Timer), (QStringList {"5", "20", "100"}));
     // No sorting while a picker is open.
@@ -347,7 +347,7 @@ void TestMainWindow::copyAndPasteWithKeys()
     f.clickCell(ChCol::Net, 2, Qt::ShiftModifier);
     QCOMPARE(f.channels().selection(), QRect(QPoint(1, 1), QPoint(2, 2)));
     QTest::keyClick(f.grid(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(f.doc.copyBuffer.size(), 2);
+    QCOMPARE(f.form1->editingState().copyBuffer.size(), 2);
     // ... onto a selection of five rows fill the first two.
     f.clickCell(ChCol::PhysId, 3);
     f.clickCell(ChCol::Net, 7, Qt::ShiftModifier);
@@ -476,7 +476,7 @@ void TestMainWindow::popupOpenCloseKeepsRows()
     f.clickButton(w.Button4);
     QVERIFY(w.popupOpen());
     QVERIFY(!f.doc.saved());
-    QCOMPARE(f.doc.pickerAnchor, QPoint(1, 3));
+    QCOMPARE(f.form1->editingState().pickerAnchor, QPoint(1, 3));
     QCOMPARE(f.channels().dataRowCount(), 28);
     QCOMPARE(f.channels().cell(ChCol::PhysId, 22), QStringLiteral("r4"));
     const QRect anchor = f.grid()->cellRect(ChCol::PhysId, 3);

@@ -1,13 +1,12 @@
-#include "dialogs/Unit4.h"
+#include "dialogs/SelectionDialog.h"
 
-#include "app/FileCommands.h"
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
 #include "datalogger/core/ReadBack.h"
 #include "datalogger/core/Selection.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
 #include "device/TTravox.h"
+#include "editing/KeyCodes.h"
+#include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -33,10 +32,10 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 } // namespace
 
-TForm4::TForm4(TForm1 *form1)
-    : MainWindowDialog(form1)
-    , m_form1(form1)
-    , m_env {form1->document(), form1->device(), form1->platform(), form1->progressPanel()}
+TForm4::TForm4(const DialogContext &context, QWidget *mainWindow)
+    : MainWindowDialog(mainWindow)
+    , m_env {context.document, context.device, context.platform, context.progress}
+    , m_network(context.network)
 {
     FormCreate();
 }
@@ -125,7 +124,7 @@ void TForm4::createBrowserPanel()
     Panel3->setGeometry(Edit1->x(), Edit1->y() + Edit1->height(), Edit1->width(), 105);
     auto *layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(0, 0, 0, 0);
-    Travox1 = new TTravox(m_form1->network(), Panel3);
+    Travox1 = new TTravox(m_network, Panel3);
     Travox1->setObjectName(QStringLiteral("Travox1"));
     layout->addWidget(Travox1);
     Panel3->hide();
@@ -427,12 +426,11 @@ void TForm4::Button3Click()
         choice = UploadChoice::EnabledConfigurations;
     if (choice != UploadChoice::None) {
         // The main window may be in use beside the dialog (load mode): no
-        // picker stays open on a row the load replaces.
-        m_form1->closeAllPickers();
-        // The load replaces the channel table: unsaved changes are offered
-        // for saving first. Cancel leaves the document and the selection as
-        // they were.
-        if (!m_form1->fileCommands().saveQuestion()) {
+        // picker stays open on a row the load replaces, and the load
+        // replaces the channel table, so unsaved changes are offered for
+        // saving first. Cancel leaves the document and the selection as they
+        // were.
+        if (m_beforeLoad && !m_beforeLoad()) {
             done(QDialog::Rejected);
             return;
         }

@@ -1,4 +1,4 @@
-#include "app/StatusColourDelegate.h"
+#include "widgets/StatusColourDelegate.h"
 
 namespace hx {
 

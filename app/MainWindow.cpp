@@ -1,17 +1,17 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/FileCommands.h"
-#include "app/GridView.h"
-#include "app/WidgetProgressPanel.h"
+#include "document/FileCommands.h"
+#include "widgets/GridView.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "device/DeviceContext.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
 #include "device/TTravox.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"
 
@@ -118,7 +118,7 @@ void TForm1::FormCreate()
     // 7. The two pick checkers.
     createPickCheckers();
 
-    // The refresh of Load data and the status colours (Unit1_datalogger.cpp).
+    // The refresh of Load data and the status colours (MainWindowDatalogger.cpp).
     createDataloggerCommands();
 }
 
@@ -241,6 +241,20 @@ void TForm1::setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *for
     for (MainWindowDialog *d : std::initializer_list<MainWindowDialog *> {form4, form3, form5, form2, form6})
         if (d)
             d->setMainWindow(this);
+    if (form4)
+        form4->setBeforeLoad([this] {
+            closeAllPickers();
+            return m_file->saveQuestion();
+        });
+    if (form2) {
+        connect(form2, &TForm2::lastChannelColumnToggled, this, &TForm1::toggleLastChannelColumn);
+        connect(form2, &TForm2::existingTableToggled, this, &TForm1::toggleExistingTable);
+    }
+}
+
+DialogContext TForm1::dialogContext() const
+{
+    return DialogContext {m_doc, m_platform, m_device, *m_progress, m_network};
 }
 
 void TForm1::showDialog(QDialog *dialog, bool disableMainWindow)
@@ -291,9 +305,9 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::FormPaint()
 {
-    if (!m_doc.firstPaintPending)
+    if (!m_firstPaintPending)
         return;
-    m_doc.firstPaintPending = false;
+    m_firstPaintPending = false;
     // Opened after this paint is done, without blocking.
     QTimer::singleShot(0, this, [this] {
         if (m_form4) {

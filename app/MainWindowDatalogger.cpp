@@ -2,17 +2,17 @@
 // back and loading sampled data, with its repeating refresh. Each device
 // operation is a core operation run from its handler here, with the main
 // window's document, platform services, device context and progress panel.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
-#include "app/StatusColourDelegate.h"
-#include "app/WidgetProgressPanel.h"
+#include "widgets/GridView.h"
+#include "widgets/StatusColourDelegate.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "datalogger/core/LoadData.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit6.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConfigInfoDialog.h"
+#include "dialogs/SelectionDialog.h"
+#include "dialogs/MemoryStatusWindow.h"
+#include "dialogs/MasterResetDialog.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The File menu: New, Open, Save, Save As and Config-file Info.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/FileCommands.h"
-#include "dialogs/Unit3.h"
+#include "document/FileCommands.h"
+#include "dialogs/ConfigInfoDialog.h"
 
 namespace hx {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogContext.h"
 #include "dialogs/MainWindowDialog.h"
 
 #include <functional>
@@ -12,7 +13,6 @@ class QPushButton;
 
 namespace hx {
 
-class TForm1;
 class WidgetProgressPanel;
 
 // The master-reset dialog: the password panel, then the confirmation panel
@@ -20,7 +20,7 @@ class WidgetProgressPanel;
 class TForm6 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm6(TForm1 *mainWindow);
+    TForm6(const DialogContext &context, QWidget *mainWindow = nullptr);
     ~TForm6() override;
 
     // Told the widget that may take user input while a run sleeps (the status
@@ -57,7 +57,7 @@ protected:
 private:
     void FormCreate();
 
-    TForm1 *m_main;
+    DialogContext m_context;
     QString m_password;
     std::unique_ptr<WidgetProgressPanel> m_status;
     std::function<void(QWidget *)> m_inputHook;

@@ -1,9 +1,9 @@
-#include "dialogs/Unit6.h"
+#include "dialogs/MasterResetDialog.h"
 
-#include "app/Unit1.h"
-#include "app/WidgetProgressPanel.h"
 #include "datalogger/core/MasterReset.h"
 #include "device/TTravox.h"
+#include "editing/KeyCodes.h"
+#include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -18,9 +18,9 @@ constexpr int kClientWidth = 249;
 constexpr int kClientHeight = 161;
 } // namespace
 
-TForm6::TForm6(TForm1 *mainWindow)
+TForm6::TForm6(const DialogContext &context, QWidget *mainWindow)
     : MainWindowDialog(mainWindow)
-    , m_main(mainWindow)
+    , m_context(context)
 {
     FormCreate();
 }
@@ -122,7 +122,7 @@ void TForm6::Button1Click()
     const bool match = Edit1->text() == m_password;
     Edit1->clear();
     if (!match) {
-        m_main->platform().message(MasterResetText::WrongPassword);
+        m_context.platform.message(MasterResetText::WrongPassword);
         // Back to the field for the next try.
         activateWindow();
         Edit1->setFocus();
@@ -130,7 +130,7 @@ void TForm6::Button1Click()
     }
     Panel1->hide();
     Panel2->show();
-    Label3->setText(m_main->document().datalogger());
+    Label3->setText(m_context.document.datalogger());
     Button3->setFocus();
 }
 
@@ -149,7 +149,7 @@ void TForm6::Button3Click()
     if (m_running)
         return;
     m_running = true;
-    DeviceContext &device = m_main->device();
+    DeviceContext &device = m_context.device;
     // A new status panel for each run; the last run's goes.
     m_status = std::make_unique<WidgetProgressPanel>(Panel2, WidgetProgressPanel::Options {
         .panelName = QStringLiteral("StatusPanel"),
@@ -162,7 +162,7 @@ void TForm6::Button3Click()
     });
     if (m_inputHook)
         m_inputHook(m_status->panel());
-    DataloggerEnv env {m_main->document(), device, m_main->platform(), *m_status};
+    DataloggerEnv env {m_context.document, device, m_context.platform, *m_status};
     const bool complete = MasterResetRun::run(env, Label3->text(), *m_status);
     if (m_inputHook)
         m_inputHook(nullptr);

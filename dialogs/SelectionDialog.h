@@ -1,8 +1,10 @@
 #pragma once
 
 #include "datalogger/DataloggerEnv.h"
+#include "dialogs/DialogContext.h"
 #include "dialogs/MainWindowDialog.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,7 +17,6 @@ class QRadioButton;
 namespace hx {
 
 class DeviceObjectServer;
-class TForm1;
 class TTravox;
 class WidgetProgressPanel;
 
@@ -33,13 +34,18 @@ class WidgetProgressPanel;
 class TForm4 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm4(TForm1 *form1);
+    TForm4(const DialogContext &context, QWidget *mainWindow = nullptr);
     ~TForm4() override;
 
     // The mode flag: the next show step opens the upload panel (load mode)
     // instead of the selection panel. The show step clears it.
     void setLoadMode(bool on) { m_loadMode = on; }
     bool loadMode() const { return m_loadMode; }
+
+    // Run before the upload panel's OK loads configurations into the tables:
+    // the main window closes its pickers and asks the save question there.
+    // False (Cancel) leaves the document and the selection as they were.
+    void setBeforeLoad(std::function<bool()> hook) { m_beforeLoad = std::move(hook); }
 
     // The shared server instance (null if it could not be created).
     DeviceObjectServer *server() const { return m_server.get(); }
@@ -98,8 +104,9 @@ private:
     void closeBeforeMessage();
     void dropPendingSelection();
 
-    TForm1 *m_form1;
     DataloggerEnv m_env;
+    const SimNetwork *m_network;
+    std::function<bool()> m_beforeLoad;
     std::unique_ptr<DeviceObjectServer> m_server;
     std::unique_ptr<WidgetProgressPanel> m_notice;
     bool m_loadMode = false;

@@ -4,9 +4,9 @@
 // "+" Button9 and "-" Button10) and the object browser for "Con physID"
 // (Panel3 with Travox2, "MIB" Button11). Timer3 returns the selection to the
 // picker's cell after a picker closed under a click below it.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "device/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/FilterEditing.h"
@@ -180,7 +180,7 @@ void TForm1::placeFilterButton(QPushButton *button, int col, int row, int dx)
 
 void TForm1::StringGrid3Enter()
 {
-    m_doc.copyBuffer.clear();
+    m_editing.copyBuffer.clear();
     Deletechannel1->setEnabled(false);
     Addchannel1->setEnabled(false);
     Deletefilter1->setEnabled(true);
@@ -200,12 +200,12 @@ void TForm1::StringGrid3SelectCell(int col, int row)
     StringGrid3->setTopLeftConnected(false);
     try {
         const SelectCellPlan plan =
-            planSelectCell(col, row, filterListPickerOpen(), filterPopupOpen(), m_doc.pickerAnchor.y());
+            planSelectCell(col, row, filterListPickerOpen(), filterPopupOpen(), m_editing.pickerAnchor.y());
         if (plan.closeList)
             Button10Click();
         if (plan.closeObject)
             Button11Click();
-        if (plan.armTimer3)
+        if (plan.returnToAnchor)
             armTimer(Timer3);
         if (plan.hidePlus)
             Button9->hide();
@@ -233,7 +233,7 @@ void TForm1::Timer3Timer()
 {
     Timer3->stop();
     // The current row first, then the column: back on the picker's cell.
-    StringGrid3->setCell(m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y());
+    StringGrid3->setCell(m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y());
 }
 
 // ---- Keys and mouse ------------------------------------------------------------
@@ -245,7 +245,7 @@ bool TForm1::StringGrid3KeyDown(int key, ShiftState shift)
     if (filterPopupOpen())
         Button11Click();
     Button11->hide();
-    switch (keyDown(m_doc, key, shift)) {
+    switch (keyDown(m_doc, m_editing, key, shift)) {
     case KeyCommand::AddRow:
         Addfilter1Click();
         return true;
@@ -268,7 +268,7 @@ void TForm1::StringGrid3MouseDown(int col, int row)
     Button10->hide();
     Button11->hide();
     QString error;
-    if (!sortByColumn(m_doc, col, &error))
+    if (!sortByColumn(m_doc, m_editing, col, &error))
         m_platform.error(error);
 }
 
@@ -289,14 +289,14 @@ void TForm1::Deletefilter1Click()
     commitOpenEditors();
     m_doc.markChanged();
     closeFilterPickers();
-    deleteCurrentRow(m_doc, m_platform);
+    deleteCurrentRow(m_doc, m_editing, m_platform);
 }
 
 // ---- List picker -----------------------------------------------------------------
 
 void TForm1::placeFilterList()
 {
-    const QPoint a = m_doc.pickerAnchor;
+    const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid3->cellRect(a.x(), a.y());
     const int width = cell.width() + (a.x() == FiCol::SampleMode ? 60 : 0);
     ListBox2->setGeometry(cell.left() + 2, cell.top() + 23, width, ListHeight);
@@ -307,11 +307,11 @@ void TForm1::Button9Click()
     commitOpenEditors();
     TextTable &t = m_doc.filters();
     m_doc.markChanged();
-    m_doc.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), ListSpareRows);
+    m_editing.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), ListSpareRows);
     ListBox2->clear();
     const QFontMetrics fm(ListBox2->font());
-    for (const QString &line : pickList(m_doc.pickerAnchor.x())) {
+    for (const QString &line : pickList(m_editing.pickerAnchor.x())) {
         auto *item = new QListWidgetItem(line, ListBox2);
         item->setSizeHint(QSize(fm.horizontalAdvance(line) + 8, ListItemHeight));
     }
@@ -320,7 +320,7 @@ void TForm1::Button9Click()
     ListBox2->raise();
     ListBox2->setFocus();
     // "-" in place of "+".
-    placeFilterButton(Button10, m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y(), 1);
+    placeFilterButton(Button10, m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y(), 1);
     Button9->hide();
     Button10->show();
 }
@@ -332,7 +332,7 @@ void TForm1::Button10Click()
     // The grid takes the focus before the list that holds it goes away.
     if (ListBox2->hasFocus())
         StringGrid3->setFocus();
-    TableRows::closeSpareRows(m_doc.filters(), m_doc.rowStore, ListSpareRows);
+    TableRows::closeSpareRows(m_doc.filters(), m_editing.rowStore, ListSpareRows);
     ListBox2->hide();
     if (!Button10->isHidden()) {
         Button10->hide();
@@ -354,7 +354,7 @@ void TForm1::ListBox2DblClick()
     const QList<QListWidgetItem *> chosen = ListBox2->selectedItems();
     if (!chosen.isEmpty()) {
         // An empty line empties the cell.
-        m_doc.filters().setCell(m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y(), chosen.first()->text());
+        m_doc.filters().setCell(m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y(), chosen.first()->text());
         m_doc.markChanged();
     }
     Button10Click();
@@ -365,7 +365,7 @@ void TForm1::ListBox2DblClick()
 
 void TForm1::placeFilterPopup()
 {
-    const QPoint a = m_doc.pickerAnchor;
+    const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid3->cellRect(FiCol::ConPhysId, a.y());
     // Its right edge on the cell's right edge, just under the anchor row.
     Panel3->setGeometry(cell.left() + cell.width() - PopupWidth, cell.top() + 22, PopupWidth, PopupHeight);
@@ -378,14 +378,14 @@ void TForm1::Button11Click()
     if (filterPopupOpen()) {
         if (Panel3->isAncestorOf(QApplication::focusWidget()))
             StringGrid3->setFocus();
-        TableRows::closeSpareRows(t, m_doc.rowStore, PopupSpareRows);
+        TableRows::closeSpareRows(t, m_editing.rowStore, PopupSpareRows);
         StringGrid3->setFocus();
         Panel3->hide();
         return;
     }
     commitOpenEditors();
-    m_doc.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), PopupSpareRows);
+    m_editing.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), PopupSpareRows);
     placeFilterPopup();
     Panel3->show();
     Panel3->raise();
@@ -394,7 +394,7 @@ void TForm1::Button11Click()
 
 void TForm1::Travox2DblClick()
 {
-    pick(m_doc, m_platform, filterPickChecker(), Travox2->PhysId());
+    pick(m_doc, m_editing, m_platform, filterPickChecker(), Travox2->PhysId());
     if (filterPopupOpen())
         Button11Click();
 }

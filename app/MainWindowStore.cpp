@@ -1,10 +1,10 @@
 // The store command and "Check configuration": the store driver and the
 // table checks run from the Datalogger menu with the main window's
 // document, platform services, device context and progress panel.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
-#include "app/WidgetProgressPanel.h"
+#include "widgets/GridView.h"
+#include "widgets/WidgetProgressPanel.h"
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/StoreDriver.h"
 #include "datalogger/core/Validation.h"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+// Scenario runs pair the scripted services with a recording progress panel.
+#include "datalogger/RecordingProgressPanel.h"
 
 #include <QList>
 #include <QQueue>

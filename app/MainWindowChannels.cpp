@@ -1,8 +1,8 @@
 // The channel table (StringGrid1): cell selection, keys, mouse, the row
 // commands of the Edit menu and Timer1.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"
 #include "platform/PlatformServices.h"
@@ -20,12 +20,12 @@ void TForm1::StringGrid1SelectCell(int col, int row)
 {
     StringGrid1->setTopLeftConnected(false);
     try {
-        const SelectCellPlan plan = planSelectCell(col, row, channelPickerOpen(), m_doc.pickerAnchor.y());
-        if (plan.armTimer1)
+        const SelectCellPlan plan = planSelectCell(col, row, channelPickerOpen(), m_editing.pickerAnchor.y());
+        if (plan.leaveReadOnlyColumns)
             armTimer(Timer1);
         else
             disarmTimer1();
-        if (plan.armTimer2)
+        if (plan.closePicker)
             armTimer(Timer2);
         if (plan.placeButton) {
             switch (plan.button) {
@@ -75,7 +75,7 @@ bool TForm1::StringGrid1KeyDown(int key, ShiftState shift)
         closePopup();
     if (!Button3->isHidden())
         closeListPicker();
-    switch (ChannelEditing::keyDown(m_doc, key, shift)) {
+    switch (ChannelEditing::keyDown(m_doc, m_editing, key, shift)) {
     case KeyCommand::AddRow:
         Addchannel1Click();
         return true;
@@ -91,24 +91,24 @@ bool TForm1::StringGrid1KeyDown(int key, ShiftState shift)
 
 void TForm1::StringGrid1MouseDown(int col, int row)
 {
-    m_doc.lastPressed = QPoint(col, row);
+    m_editing.lastPressed = QPoint(col, row);
     if (row != 0 || col < 0 || channelPickerOpen())
         return;
     commitOpenEditors();
     Button4->hide();
     Button2->hide();
     Button3->hide();
-    sortByColumn(m_doc, col);
+    sortByColumn(m_doc, m_editing, col);
 }
 
 void TForm1::StringGrid1DblClick()
 {
-    doubleClick(m_doc);
+    doubleClick(m_doc, m_editing);
 }
 
 void TForm1::StringGrid1Enter()
 {
-    m_doc.copyBuffer.clear();
+    m_editing.copyBuffer.clear();
     for (QAction *a : {Open1, Save1, SaveAs1, ConfigfileInfo1, Deletechannel1, Addchannel1, Selectcontroller1,
                        Storedatatodatalogger1, Loaddatafromdatalogger1, Memorystatus1})
         a->setEnabled(true);

@@ -1,4 +1,4 @@
-#include "app/WidgetProgressPanel.h"
+#include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
 #include <QLabel>

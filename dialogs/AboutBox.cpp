@@ -1,19 +1,11 @@
-#include "dialogs/Unit2.h"
+#include "dialogs/AboutBox.h"
 
-#include "app/GridView.h"
-#include "app/Unit1.h"
-#include "document/ConfigDocument.h"
-
-#include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableView>
 
 namespace hx {
 
@@ -29,111 +21,13 @@ namespace {
 
 constexpr int kBoxWidth = 360;
 constexpr int kBoxHeight = 410;
-constexpr int kLastChannelColumn = ChCol::Count - 1;
-
-// Keeps a widget the size of its parent while it is shown.
-class FillParent : public QObject {
-public:
-    explicit FillParent(QWidget *widget)
-        : QObject(widget)
-        , m_widget(widget)
-    {
-        widget->parentWidget()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize && watched == m_widget->parentWidget())
-            m_widget->setGeometry(m_widget->parentWidget()->rect());
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
-
-// The existing-configuration table has no title row: row 0 is channel 0.
-// Its view shows every row as data, under the column numbers.
-class NumberedColumns : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return QString::number(section);
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
-
-// The existing-configuration table's view on the channel page: made hidden
-// the first time it is asked for.
-QTableView *existingTableView(TForm1 &main)
-{
-    const QString name = QStringLiteral("StringGrid4");
-    auto *view = main.TabSheet1->findChild<QTableView *>(name, Qt::FindDirectChildrenOnly);
-    if (!view) {
-        view = new QTableView(main.TabSheet1);
-        view->setObjectName(name);
-        auto *columns = new NumberedColumns(view);
-        columns->setSourceModel(&main.document().existing());
-        view->setModel(columns);
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setDefaultSectionSize(21);
-        view->setWordWrap(false);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers); // the store's working copy
-        view->hide();
-        new FillParent(view);
-    }
-    return view;
-}
 
 } // namespace
 
-// ClickLabel -----------------------------------------------------------------
-
-ClickLabel::ClickLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    QLabel::mousePressEvent(event);
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && !m_inDoubleClick && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        m_inDoubleClick = false;
-    }
-    QLabel::mouseReleaseEvent(event);
-    if (click)
-        emit clicked();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // The release that ends a double click is not a click of its own.
-    if (event->button() == Qt::LeftButton) {
-        m_inDoubleClick = true;
-        m_pressed = true;
-        emit doubleClicked();
-    }
-    QLabel::mouseDoubleClickEvent(event);
-}
-
 // TForm2 ---------------------------------------------------------------------
 
-TForm2::TForm2(TForm1 *mainWindow)
+TForm2::TForm2(QWidget *mainWindow)
     : MainWindowDialog(mainWindow)
-    , m_main(mainWindow)
 {
     FormCreate();
 }
@@ -275,8 +169,7 @@ void TForm2::Label3DblClick()
         m_clicks = 0;
         return;
     }
-    GridView *grid = m_main->StringGrid1;
-    grid->setColumnHidden(kLastChannelColumn, !grid->isColumnHidden(kLastChannelColumn));
+    emit lastChannelColumnToggled();
 }
 
 // Shows the existing-configuration table over the channel page, or hides it.
@@ -286,14 +179,7 @@ void TForm2::Label4DblClick()
         m_clicks = 0;
         return;
     }
-    QTableView *view = existingTableView(*m_main);
-    if (!view->isHidden()) {
-        view->hide();
-        return;
-    }
-    view->setGeometry(view->parentWidget()->rect());
-    view->raise();
-    view->show();
+    emit existingTableToggled();
 }
 
 } // namespace hx

@@ -1,4 +1,4 @@
-#include "app/FileCommands.h"
+#include "document/FileCommands.h"
 
 #include "document/ConfigDocument.h"
 #include "document/ConfigFile.h"

@@ -2,35 +2,12 @@
 
 #include "dialogs/MainWindowDialog.h"
 
-#include <QLabel>
+#include "widgets/ClickLabel.h"
 
 class QFrame;
 class QPushButton;
 
 namespace hx {
-
-class TForm1;
-
-// A label with the click and double-click events of the about box. A double
-// click is one click followed by the double click, as the mouse gives them.
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ClickLabel(QWidget *parent = nullptr);
-
-signals:
-    void clicked();
-    void doubleClicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    bool m_pressed = false;
-    bool m_inDoubleClick = false;
-};
 
 namespace AboutText {
 inline const QString Caption = QStringLiteral("About Harvex Config");
@@ -48,11 +25,12 @@ extern const QString LegalNotice;
 // service switches for the main window's tables: click Label1, Label2 and
 // Label3 in this order, then double-click Label3 to hide or show the last
 // column of the channel table, or Label4 to show or hide the existing-
-// configuration table of the last store.
+// configuration table of the last store. The main window does the showing
+// and hiding, told by the signals.
 class TForm2 : public MainWindowDialog {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1 *mainWindow);
+    explicit TForm2(QWidget *mainWindow = nullptr);
 
     QFrame *Panel1;
     QLabel *Image1;
@@ -73,6 +51,13 @@ public:
     // The program's icon as Image1 shows it.
     static QPixmap programIcon();
 
+signals:
+    // Hide the channel table's last column ("Channel No.") if shown, else show it.
+    void lastChannelColumnToggled();
+    // Show the existing-configuration table over the channel page if hidden,
+    // else hide it.
+    void existingTableToggled();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -80,7 +65,6 @@ private:
     void FormCreate();
     void countClick(int expected);
 
-    TForm1 *m_main;
     int m_clicks = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "dialogs/Unit3.h"
+#include "dialogs/ConfigInfoDialog.h"
 
 #include "document/ConfigDocument.h"
 

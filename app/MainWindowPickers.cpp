@@ -1,9 +1,9 @@
 // The channel table's in-cell pickers: the object-browser pop-up (Panel1
 // with Travox1) for "Selected physID", the list of filter names (Panel4 with
 // ListBox1) for "Filter", their buttons and Timer2.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 #include "device/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"
@@ -131,7 +131,7 @@ void TForm1::Button4Click()
 
 void TForm1::placePopup()
 {
-    const QPoint a = m_doc.pickerAnchor;
+    const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid1->cellRect(ChCol::PhysId, a.y());
     Panel1->setGeometry(cell.left(), cell.top() + 22, m_doc.channels().colWidth(ChCol::PhysId), PopupHeight);
     Travox1->setGeometry(0, 0, Panel1->width(), PopupHeight - 40);
@@ -145,8 +145,8 @@ void TForm1::openPopup()
     commitOpenEditors();
     TextTable &t = m_doc.channels();
     m_doc.markChanged();
-    m_doc.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), PopupSpareRows);
+    m_editing.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), PopupSpareRows);
     placePopup();
     CheckBox1->setChecked(false);
     Panel1->show();
@@ -162,7 +162,7 @@ void TForm1::closePopup()
     // The grid takes the focus before the pop-up that holds it goes away.
     if (Panel1->isAncestorOf(QApplication::focusWidget()))
         StringGrid1->setFocus();
-    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, PopupSpareRows);
+    TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, PopupSpareRows);
     Panel1->hide();
 }
 
@@ -172,7 +172,7 @@ void TForm1::Travox1DblClick()
     const bool newRow = CheckBox1->isChecked();
     PickOutcome outcome = PickOutcome::NotSimple;
     if (DeviceObjectServer *checker = channelPickChecker())
-        outcome = pick(m_doc, m_platform, *checker, physId, newRow);
+        outcome = pick(m_doc, m_editing, m_platform, *checker, physId, newRow);
     else
         m_platform.error(NotSimpleType);
     switch (outcome) {
@@ -211,7 +211,7 @@ void TForm1::Button3Click()
 
 void TForm1::placeListPicker()
 {
-    const QPoint a = m_doc.pickerAnchor;
+    const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid1->cellRect(a.x(), a.y());
     Panel4->setGeometry(cell.left(), cell.top() + 23, cell.width(), ListHeight);
 }
@@ -221,14 +221,14 @@ void TForm1::openListPicker()
     commitOpenEditors();
     TextTable &t = m_doc.channels();
     m_doc.markChanged();
-    m_doc.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_doc.rowStore, m_doc.pickerAnchor.y(), ListSpareRows);
+    m_editing.pickerAnchor = QPoint(t.col(), t.row());
+    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), ListSpareRows);
     ListBox1->clear();
     ListBox1->addItems(filterNames(m_doc));
     placeListPicker();
     Panel4->show();
     Panel4->raise();
-    placePickerButton(Button3, m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y());
+    placePickerButton(Button3, m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y());
     Button3->setEnabled(true);
     Button2->hide(); // "-" in place of "+"
     Button3->show();
@@ -241,7 +241,7 @@ void TForm1::closeListPicker()
         return;
     if (Panel4->isAncestorOf(QApplication::focusWidget()))
         StringGrid1->setFocus();
-    TableRows::closeSpareRows(m_doc.channels(), m_doc.rowStore, ListSpareRows);
+    TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, ListSpareRows);
     Panel4->hide();
     if (!Button3->isHidden()) {
         Button3->hide();
@@ -288,8 +288,8 @@ void TForm1::Timer2Timer()
         }
         // The rows below the anchor moved back up: the row the user clicked
         // is not where it was, so the selection returns to the anchor cell.
-        if (m_doc.pickerAnchor.y() < row)
-            StringGrid1->setCell(m_doc.pickerAnchor.x(), m_doc.pickerAnchor.y());
+        if (m_editing.pickerAnchor.y() < row)
+            StringGrid1->setCell(m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y());
         Timer2->stop();
     } catch (const std::exception &e) {
         m_platform.error(QStringLiteral("Error in Timer2 - ") + QString::fromUtf8(e.what()));
@@ -338,7 +338,7 @@ void TForm1::StringGrid1MouseMove()
         return;
     hideChannelButtons();
     m_channelWidths = widths;
-    const int anchorRow = m_doc.pickerAnchor.y();
+    const int anchorRow = m_editing.pickerAnchor.y();
     if (popupOpen()) {
         Panel1->resize(t.colWidth(ChCol::PhysId), Panel1->height());
         Panel1->move(StringGrid1->cellRect(ChCol::PhysId, anchorRow).left(), Panel1->y());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device/SimNetwork.h"
+#include "dialogs/DialogContext.h"
+#include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
 
 #include <QList>
@@ -20,6 +22,7 @@ class QFrame;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QTableView;
 class QTabWidget;
 class QTimer;
 
@@ -47,14 +50,14 @@ class WidgetProgressPanel;
 // Components are public members under their given names, as the handlers of
 // other subsystems use them. Handlers keep their given names; their bodies
 // live in files by subsystem:
-//   Unit1.cpp             creation, menus, first paint, dialogs, close query
-//   Unit1_channels.cpp    channel table editing (StringGrid1, Timer1)
-//   Unit1_pickers.cpp     the channel table's in-cell pickers (Timer2)
-//   Unit1_filters.cpp     filter table editing (StringGrid3, Timer3)
-//   Unit1_file.cpp        the File menu
-//   Unit1_datalogger.cpp  Select Datalogger, Load configurations, Load data
-//   Unit1_store.cpp       the store command (and Check configuration)
-//   Unit1_maintenance.cpp Memory status, MasterReset, About, Help
+//   MainWindow.cpp            creation, menus, first paint, dialogs, close query
+//   MainWindowChannels.cpp    channel table editing (StringGrid1, Timer1)
+//   MainWindowPickers.cpp     the channel table's in-cell pickers (Timer2)
+//   MainWindowFilters.cpp     filter table editing (StringGrid3, Timer3)
+//   MainWindowFile.cpp        the File menu
+//   MainWindowDatalogger.cpp  Select Datalogger, Load configurations, Load data
+//   MainWindowStore.cpp       the store command (and Check configuration)
+//   MainWindowMaintenance.cpp Memory status, MasterReset, About, Help
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +69,9 @@ public:
 
     // The dialogs, created after the main window in this order: TForm4,
     // TForm3, TForm5, TForm2, TForm6. Each is a window of its own.
+    // They get what they need from dialogContext(); setDialogs() connects
+    // their signals and hooks to the main window.
+    DialogContext dialogContext() const;
     void setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *form2, TForm6 *form6);
     TForm2 *form2() const { return m_form2; }
     TForm3 *form3() const { return m_form3; }
@@ -171,7 +177,7 @@ public:
     QAction *Refresh10s1;
 
 public slots:
-    // File menu (Unit1_file.cpp)
+    // File menu (MainWindowFile.cpp)
     void New1Click();
     void Open1Click();
     void Save1Click();
@@ -182,26 +188,26 @@ public slots:
     void Addchannel1Click();
     void Deletefilter1Click();
     void Addfilter1Click();
-    // Datalogger, Memory and Help menus (Unit1_datalogger.cpp)
+    // Datalogger, Memory and Help menus (MainWindowDatalogger.cpp)
     void Selectcontroller1Click();
     void Storedatatodatalogger1Click();
     void Loadconfigurationsfromdatalogger1Click();
     void Loaddatafromdatalogger1Click();
     void MasterReset1Click();
-    void Checkconfiguration1Click(); // Unit1_store.cpp
+    void Checkconfiguration1Click(); // MainWindowStore.cpp
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
 
 public:
-    // Channel table (Unit1_channels.cpp)
+    // Channel table (MainWindowChannels.cpp)
     void StringGrid1SelectCell(int col, int row);
     bool StringGrid1KeyDown(int key, ShiftState shift);
     void StringGrid1MouseDown(int col, int row);
     void StringGrid1DblClick();
     void StringGrid1Enter();
     void Timer1Timer();
-    // Channel pickers (Unit1_pickers.cpp)
+    // Channel pickers (MainWindowPickers.cpp)
     void Button4Click();
     void Button2Click();
     void Button3Click();
@@ -212,7 +218,7 @@ public:
     void StringGrid1TopLeftChanged();
     void StringGrid1MouseMove();
     void Timer2Timer();
-    // Filter table (Unit1_filters.cpp)
+    // Filter table (MainWindowFilters.cpp)
     void StringGrid3Enter();
     void TabSheet2Show();
     void Timer3Timer();
@@ -228,7 +234,7 @@ public:
     void ListBox2DblClick();
     void Travox2KeyDown(int key);
     void Travox2DblClick();
-    // Datalogger menu (Unit1_datalogger.cpp): the refresh of Load data.
+    // Datalogger menu (MainWindowDatalogger.cpp): the refresh of Load data.
     void Timer4Timer();
     void setRefreshInterval(int ms); // 0 is Off
     bool refreshIdle() const;
@@ -238,6 +244,13 @@ public:
     void FormPaint();
     bool FormCloseQuery();
     void FormClose();
+
+    // What the window remembers between edits of its tables (sort flags,
+    // last pressed cell, picker anchor, row store, copy buffer).
+    EditingState &editingState() { return m_editing; }
+    // The first paint opens the datalogger selection dialog, once.
+    bool firstPaintPending() const { return m_firstPaintPending; }
+    void setFirstPaintPending(bool pending) { m_firstPaintPending = pending; }
 
     // Timers: armed with 1 ms, one shot.
     void armTimer(QTimer *timer);
@@ -278,7 +291,14 @@ private:
 
     static QString droppedConfigFile(const QMimeData *mime);
 
+    // The about box's service switches (MainWindowMaintenance.cpp).
+    void toggleLastChannelColumn();
+    void toggleExistingTable();
+    QTableView *existingTableView();
+
     ConfigDocument &m_doc;
+    EditingState m_editing;
+    bool m_firstPaintPending = true;
     PlatformServices &m_platform;
     DeviceContext &m_device;
     const SimNetwork *m_network;

@@ -1,0 +1,28 @@
+# Checks that every source folder includes only its own layer and those
+# below it, also inside harvex_core, where one include root holds the five
+# lowest layers, and that no include climbs out of its folder with "../".
+# Run as: cmake -DSRC=<source dir> -P scripts/check-layers.cmake
+set(order platform document device datalogger editing widgets dialogs app)
+set(problems "")
+foreach(folder ${order})
+  list(FIND order ${folder} rank)
+  file(GLOB_RECURSE files ${SRC}/${folder}/*.h ${SRC}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${line}")
+      file(RELATIVE_PATH shown ${SRC} ${file})
+      if(path MATCHES "\\.\\./")
+        string(APPEND problems "${shown}: ${path} climbs out of its folder\n")
+      elseif(path MATCHES "^([a-z]+)/")
+        list(FIND order ${CMAKE_MATCH_1} used)
+        if(used GREATER rank)
+          string(APPEND problems "${shown}: ${path} is a layer above ${folder}/\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Includes against the layers:\n${problems}")
+endif()

@@ -1,0 +1,11 @@
+list(APPEND HX_WIDGET_SOURCES
+  widgets/ClickLabel.h widgets/ClickLabel.cpp
+  widgets/DiskBar.h widgets/DiskBar.cpp
+  widgets/FillParent.h widgets/FillParent.cpp
+  widgets/GridView.h widgets/GridView.cpp
+  widgets/NumberedColumns.h
+  widgets/PercentText.h
+  widgets/RateChart.h widgets/RateChart.cpp
+  widgets/StatusColourDelegate.h widgets/StatusColourDelegate.cpp
+  widgets/WidgetProgressPanel.h widgets/WidgetProgressPanel.cpp
+)
