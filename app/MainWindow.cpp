@@ -6,7 +6,7 @@
 #include "device/DeviceContext.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/ConfigInfoDialog.h"
 #include "dialogs/SelectionDialog.h"
@@ -32,7 +32,7 @@
 
 namespace hx {
 
-TForm1::TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device, const SimNetwork *network,
+TForm1::TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device, const NetworkDescription *network,
                QWidget *parent)
     : QMainWindow(parent)
     , m_doc(doc)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/SimNetwork.h"
 #include "dialogs/DialogContext.h"
 #include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
@@ -34,7 +33,7 @@ class DeviceObjectServer;
 class FileCommands;
 class GridView;
 class PlatformServices;
-class SimNetwork;
+class NetworkDescription;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -64,7 +63,7 @@ public:
     // network is what the object browser Travox1 (and Travox2) show; the
     // device context creates the two pick-checker server instances.
     TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device,
-           const SimNetwork *network = nullptr, QWidget *parent = nullptr);
+           const NetworkDescription *network = nullptr, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The dialogs, created after the main window in this order: TForm4,
@@ -86,7 +85,7 @@ public:
     ConfigDocument &document() const { return m_doc; }
     PlatformServices &platform() const { return m_platform; }
     DeviceContext &device() const { return m_device; }
-    const SimNetwork *network() const { return m_network; }
+    const NetworkDescription *network() const { return m_network; }
     FileCommands &fileCommands() const { return *m_file; }
     // Panel2 with Label1 for the device operations; its Cancel button calls
     // the handler set with progressPanel().setCancelHandler().
@@ -301,7 +300,7 @@ private:
     bool m_firstPaintPending = true;
     PlatformServices &m_platform;
     DeviceContext &m_device;
-    const SimNetwork *m_network;
+    const NetworkDescription *m_network;
     std::unique_ptr<FileCommands> m_file;
     std::unique_ptr<WidgetProgressPanel> m_progress;
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;

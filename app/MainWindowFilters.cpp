@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 
 #include "widgets/GridView.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/FilterEditing.h"
 #include "editing/TableRows.h"

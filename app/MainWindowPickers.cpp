@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "widgets/GridView.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"
 #include "editing/TableRows.h"

@@ -16,6 +16,3 @@ list(APPEND HX_CORE_SOURCES
   device/sim/SimFaults.h device/sim/SimFaults.cpp
   device/SimNetwork.h device/SimNetwork.cpp
 )
-list(APPEND HX_WIDGET_SOURCES
-  device/TTravox.h device/TTravox.cpp
-)

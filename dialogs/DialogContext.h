@@ -6,7 +6,7 @@ class ConfigDocument;
 class DeviceContext;
 class PlatformServices;
 class ProgressPanel;
-class SimNetwork;
+class NetworkDescription;
 
 // What a dialog may work with, handed down by whoever builds the windows:
 // the document, the platform services, the device access, the network that
@@ -18,7 +18,7 @@ struct DialogContext {
     PlatformServices &platform;
     DeviceContext &device;
     ProgressPanel &progress;
-    const SimNetwork *network = nullptr;
+    const NetworkDescription *network = nullptr;
 };
 
 } // namespace hx

@@ -1,7 +1,7 @@
 #include "dialogs/MasterResetDialog.h"
 
 #include "datalogger/core/MasterReset.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "editing/KeyCodes.h"
 #include "widgets/WidgetProgressPanel.h"
 

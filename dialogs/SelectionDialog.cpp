@@ -4,7 +4,7 @@
 #include "datalogger/core/Selection.h"
 #include "device/DeviceError.h"
 #include "device/DeviceObjectServer.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "editing/KeyCodes.h"
 #include "widgets/WidgetProgressPanel.h"
 

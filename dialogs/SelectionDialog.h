@@ -105,7 +105,7 @@ private:
     void dropPendingSelection();
 
     DataloggerEnv m_env;
-    const SimNetwork *m_network;
+    const NetworkDescription *m_network;
     std::function<bool()> m_beforeLoad;
     std::unique_ptr<DeviceObjectServer> m_server;
     std::unique_ptr<WidgetProgressPanel> m_notice;

@@ -1,6 +1,6 @@
 #include "widgets/GridView.h"
 
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 
 #include "document/TextTable.h"
 

@@ -6,6 +6,7 @@ list(APPEND HX_WIDGET_SOURCES
   widgets/NumberedColumns.h
   widgets/PercentText.h
   widgets/RateChart.h widgets/RateChart.cpp
+  widgets/TTravox.h widgets/TTravox.cpp
   widgets/StatusColourDelegate.h widgets/StatusColourDelegate.cpp
   widgets/WidgetProgressPanel.h widgets/WidgetProgressPanel.cpp
 )

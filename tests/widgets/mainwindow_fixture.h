@@ -9,7 +9,7 @@
 #include "device/AutomationObject.h"
 #include "device/DeviceContext.h"
 #include "device/SimNetwork.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/ConfigInfoDialog.h"
 #include "dialogs/SelectionDialog.h"

@@ -3,7 +3,7 @@
 
 #include "device/NetworkDescription.h"
 #include "device/SimNetwork.h"
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 #include "platform/ScriptedPlatformServices.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "device/TTravox.h"
+#include "widgets/TTravox.h"
 
 #include "device/DataTypes.h"
 #include "device/NetworkDescription.h"
