@@ -18,8 +18,8 @@ namespace hx {
 class DeviceError : public std::exception {
 public:
     DeviceError() = default;
-    DeviceError(QString physId, QString errorString, bool cancelled = false)
-        : physId(std::move(physId)), errorString(std::move(errorString)), cancelled(cancelled)
+    DeviceError(QString failedPhysId, QString failedErrorString, bool wasCancelled = false)
+        : physId(std::move(failedPhysId)), errorString(std::move(failedErrorString)), cancelled(wasCancelled)
     {
         m_what = message().toUtf8();
     }

@@ -863,26 +863,6 @@ bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QSt
     return true;
 }
 
-QStringList splitLines(const QString &text)
-{
-    QStringList out;
-    const QChar *s = text.constData();
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c == u'\r' || c == u'\n') {
-            out.append(text.mid(from, i - from));
-            if (c == u'\r' && i + 1 < n && s[i + 1].unicode() == u'\n')
-                ++i;
-            from = i + 1;
-        }
-    }
-    if (from < n)
-        out.append(text.mid(from));
-    return out;
-}
-
 bool load(ConfigDocument &doc, const QString &path, QString *error, QString *incomplete)
 {
     if (incomplete)
@@ -921,18 +901,6 @@ bool load(ConfigDocument &doc, const QString &path, QString *error, QString *inc
         got += n;
     }
     return parse(doc, QByteArray::fromRawData(buffer.get(), got), error, incomplete);
-}
-
-bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error)
-{
-    return parse(doc, [&] {
-        QByteArray b;
-        for (const QString &l : lines) {
-            cp1252::encode(l, &b);
-            b.append('\n');
-        }
-        return b;
-    }(), error);
 }
 
 namespace {

@@ -55,16 +55,12 @@ QString otherKindOfFile(const QString &path);
 // The saved flag and the file name are the caller's.
 bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QString *error);
 
-// Splits file text into lines; CR LF, CR and LF all end a line.
-QStringList splitLines(const QString &text);
-
 // Reads the file at path into the document (tables, comments, date). On a
 // failure the steps already done stay done; *error says what failed. A file
 // that was read but lacks its comment end or its date line succeeds with a
 // text in *incomplete that says what was not read.
 bool load(ConfigDocument &doc, const QString &path, QString *error, QString *incomplete = nullptr);
 bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete = nullptr);
-bool parseLines(ConfigDocument &doc, const QStringList &lines, QString *error);
 
 } // namespace ConfigFile
 } // namespace hx

@@ -52,8 +52,6 @@ public:
     virtual DiskSpace diskSpace() const = 0;
 
     virtual bool openUrl(const QString &url) = 0;
-
-    QString shortDate(const QDate &d) const { return d.toString(shortDateFormat()); }
 };
 
 } // namespace hx

@@ -18,7 +18,7 @@ namespace hx {
 namespace {
 struct Guard {
     int &n;
-    explicit Guard(int &n) : n(n) { ++n; }
+    explicit Guard(int &counter) : n(counter) { ++n; }
     ~Guard() { --n; }
 };
 }
@@ -230,23 +230,6 @@ QRect GridView::cellRect(int col, int row) const
     if (row <= 0)
         return QRect(x + origin.x(), horizontalHeader()->geometry().top(), w, horizontalHeader()->height());
     return QRect(x + origin.x(), rowViewportPosition(row) + origin.y(), w, rowHeight(row));
-}
-
-int GridView::titleHeight() const
-{
-    return horizontalHeader()->height();
-}
-
-int GridView::topRow() const
-{
-    const int r = rowAt(0);
-    return r < 1 ? 1 : r;
-}
-
-int GridView::leftCol() const
-{
-    const int c = columnAt(0);
-    return c < 0 ? 0 : c;
 }
 
 bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

@@ -87,10 +87,6 @@ public:
     void setCell(int col, int row);
 
     QRect cellRect(int col, int row) const;
-    int titleHeight() const;
-    // The top-left data cell in view (row >= 1).
-    int topRow() const;
-    int leftCol() const;
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
