@@ -4,5 +4,6 @@ list(APPEND HX_CORE_SOURCES
   document/Cp1252.h document/Cp1252.cpp
   document/NumberText.h document/NumberText.cpp
   document/ConfigFile.h document/ConfigFile.cpp
+  document/ConfigFileLayout.h document/ConfigFileReader.cpp
   document/FileCommands.h document/FileCommands.cpp
 )

@@ -1,0 +1,259 @@
+#pragma once
+
+// The lines of a configuration file and where the reader finds each part of it:
+// shared by the reader and by the writer, which checks that a file it is about
+// to write reads back as it was meant. Internal to the file format.
+
+#include "document/ConfigDocument.h"
+#include "document/ConfigFile.h"
+#include "document/Cp1252.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace hx::ConfigFile::detail {
+
+
+inline const QString &normalisedStatus(const QString &s)
+{
+    return s == DocText::Active ? DocText::Active : DocText::InActive;
+}
+
+inline QString pastEnd(const QString &section, qsizetype line)
+{
+    return QStringLiteral("The configuration file ends too early: the %1 needs line %2, but the file has no such line.")
+        .arg(section)
+        .arg(line + 1);
+}
+
+inline QString tooLarge(qint64 bytes)
+{
+    const qint64 mb = (bytes + 1024 * 1024 - 1) / (1024 * 1024);
+    return QStringLiteral("The file is %1 MB: a configuration file can be at most %2.").arg(mb).arg(MaxFileText);
+}
+
+inline QString noMemory()
+{
+    return QStringLiteral("There is not enough memory to read the file. Nothing more was read.");
+}
+
+// "U+2028": a character named by its code, so that an invisible or
+// line-breaking character is not printed into a message.
+inline QString codeOf(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+inline char32_t codePointAt(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.unicode();
+}
+
+// Whole-line comparison with an ASCII marker that ignores the letter case of
+// A to Z only, as the reader compares.
+template <typename Ch>
+inline bool sameIgnoringAsciiCase(const Ch *s, qsizetype len, const QString &marker)
+{
+    if (len != marker.size())
+        return false;
+    for (qsizetype k = 0; k < len; ++k) {
+        const char16_t a = char16_t(std::make_unsigned_t<Ch>(s[k]));
+        const char16_t b = marker.at(k).unicode();
+        const char16_t la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
+        const char16_t lb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+        if (la != lb)
+            return false;
+    }
+    return true;
+}
+
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
+// The lines of a file as byte ranges: CR LF, CR and LF all end a line, and
+// no byte of the code page other than CR and LF is one of them.
+struct Lines {
+    QByteArray bytes;
+    // Where each line starts, and one more entry where the next would; a
+    // line ends before its terminator (CR LF, CR or LF). 32-bit offsets keep
+    // the index small; larger files are refused before.
+    QVector<quint32> start;
+
+    explicit Lines(QByteArray b)
+        : bytes(std::move(b))
+    {
+        const char *s = bytes.constData();
+        const qsizetype n = bytes.size();
+        qsizetype ends = 2;
+        for (qsizetype i = 0; i < n; ++i)
+            ends += (s[i] == '\n') | (s[i] == '\r');
+        start.reserve(ends);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = s[i];
+            if (c == '\r' || c == '\n') {
+                start.append(quint32(from));
+                if (c == '\r' && i + 1 < n && s[i + 1] == '\n')
+                    ++i;
+                from = i + 1;
+            }
+        }
+        if (from < n)
+            start.append(quint32(from));
+        start.append(quint32(n));
+    }
+    qsizetype size() const { return start.size() - 1; }
+    qsizetype lengthOf(qsizetype i) const
+    {
+        const qsizetype from = start[i];
+        const qsizetype next = start[i + 1];
+        const char *s = bytes.constData();
+        qsizetype len = next - from;
+        if (len > 0 && (s[next - 1] == '\n' || s[next - 1] == '\r')) {
+            --len;
+            if (len > 0 && s[next - 1] == '\n' && s[next - 2] == '\r')
+                --len;
+        }
+        return len;
+    }
+    QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], lengthOf(i)); }
+    QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], lengthOf(i)); }
+    bool isMarker(qsizetype i, const QString &marker) const
+    {
+        return sameIgnoringAsciiCase(bytes.constData() + start[i], lengthOf(i), marker);
+    }
+    // The first line of each marker (-1 where there is none), in one pass.
+    template <size_t N>
+    std::array<qsizetype, N> findFirst(const std::array<const QString *, N> &markers) const
+    {
+        std::array<qsizetype, N> at;
+        at.fill(-1);
+        size_t left = N;
+        for (qsizetype i = 0; i < size() && left > 0; ++i) {
+            for (size_t m = 0; m < N; ++m)
+                if (at[m] < 0 && isMarker(i, *markers[m])) {
+                    at[m] = i;
+                    --left;
+                }
+        }
+        return at;
+    }
+};
+
+// Where the reader finds each part of a file. Reading a file and checking
+// that a file about to be written reads back as it was meant both follow it.
+struct Layout {
+    // The first line of each marker; -1 where the file has none.
+    qsizetype channelEnd = -1;
+    qsizetype filterEnd = -1;
+    qsizetype commentEnd = -1;
+    qsizetype dateLabel = -1;
+    // The separator line of every whole record, in order, up to the first
+    // record that runs past the end of the file (its separator in *Cut).
+    QVector<quint32> channelRecords;
+    qsizetype channelCut = -1;
+    QVector<quint32> filterRecords;
+    qsizetype filterCut = -1;
+    QVector<quint32> commentLines;
+    qsizetype dateLine = 0; // the line read as the date; may lie past the end
+
+    static constexpr int ChannelLines = 5; // lines after a channel record's separator
+    static constexpr int FilterLines = 14;
+};
+
+inline Layout layoutOf(const Lines &lines, const ConfigDocument &doc)
+{
+    Layout l;
+    const auto [c, f, e, d] = lines.findFirst<4>(
+        {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
+    l.channelEnd = c;
+    l.filterEnd = f;
+    l.commentEnd = e;
+    l.dateLabel = d;
+    const QByteArray sep = doc.separator.toLatin1();
+    const qsizetype n = lines.size();
+    auto isSep = [&](qsizetype i) { return sameBytes(lines.at(i), sep); };
+
+    // Channel section: a record is the separator and the next five lines.
+    for (qsizetype i = 0; i <= c; ++i) {
+        if (!isSep(i))
+            continue;
+        if (i + Layout::ChannelLines >= n) {
+            l.channelCut = i;
+            break;
+        }
+        l.channelRecords.append(quint32(i));
+    }
+    // Filter section: the separator and the next fourteen lines.
+    if (c >= 0) {
+        for (qsizetype i = c; i <= f; ++i) {
+            if (!isSep(i))
+                continue;
+            if (i + Layout::FilterLines >= n) {
+                l.filterCut = i;
+                break;
+            }
+            l.filterRecords.append(quint32(i));
+        }
+    }
+    for (qsizetype i = f + 1; i < e; ++i)
+        if (!isSep(i))
+            l.commentLines.append(quint32(i));
+    // The line after the first "Date:" (the first line without one).
+    l.dateLine = d + 1;
+    return l;
+}
+
+// Half of the computer's memory: what a read may take for its tables.
+inline qint64 memoryBudget()
+{
+#ifdef Q_OS_UNIX
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return qint64(pages) / 2 * pageSize;
+#endif
+    return std::numeric_limits<qint64>::max();
+}
+
+// About how many bytes the tables and comments read from the file take.
+inline qint64 memoryNeeded(const Lines &lines, const Layout &l, int chCols, int fiCols)
+{
+    constexpr qint64 perText = 32; // allocation header of a non-empty text
+    const qint64 cells = (qint64(l.channelRecords.size()) + 1) * chCols
+        + (qint64(l.filterRecords.size()) + 1) * fiCols + l.commentLines.size();
+    const qint64 roughTexts = 2 * qint64(lines.bytes.size()) + perText * qint64(lines.size());
+    qint64 need = cells * qint64(sizeof(QString));
+    if (need + roughTexts <= memoryBudget())
+        return need + roughTexts;
+    auto text = [&](qsizetype i) {
+        const qint64 len = lines.lengthOf(i);
+        return len > 0 ? perText + 2 * len : 0;
+    };
+    for (quint32 s : l.channelRecords)
+        for (int k = 1; k <= Layout::ChannelLines; ++k)
+            need += text(s + k);
+    for (quint32 s : l.filterRecords)
+        for (int k = 1; k <= Layout::FilterLines; ++k)
+            need += text(s + k);
+    for (quint32 i : l.commentLines)
+        need += text(i);
+    return need;
+}
+
+
+} // namespace hx::ConfigFile::detail
