@@ -1,8 +1,5 @@
 #include "editing/ChannelEditing.h"
 
-#include "device/DataTypes.h"
-#include "device/DeviceError.h"
-#include "device/DeviceObjectServer.h"
 #include "document/NumberText.h"
 #include "editing/TableRows.h"
 #include "platform/PlatformServices.h"
@@ -43,18 +40,16 @@ QString normalisedStatus(const QString &status)
 KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift)
 {
     TextTable &t = doc.channels();
-    if (!isNavigationKey(keyCode))
-        doc.markChanged();
     if (t.col() == ChCol::Status && t.row() >= 1)
         t.setCell(ChCol::Status, t.row(), normalisedStatus(t.cell(ChCol::Status, t.row())));
-    if (keyCode == Key::C && shift.ctrlOnly())
-        state.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells);
-    if (keyCode == Key::V && shift.ctrlOnly())
-        TableRows::pasteBlock(t, t.selection(), state.copyBuffer);
-    if (keyCode == Key::Insert)
+    switch (TableEditing::keyDown(doc, t, state, keyCode, shift, CopyEntryCells)) {
+    case TableEditing::RowCommand::Add:
         return KeyCommand::AddRow;
-    if (keyCode == Key::Delete)
+    case TableEditing::RowCommand::Delete:
         return KeyCommand::DeleteRows;
+    case TableEditing::RowCommand::None:
+        break;
+    }
     return KeyCommand::None;
 }
 
@@ -162,18 +157,8 @@ QStringList filterNames(const ConfigDocument &doc)
 PickOutcome pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer &checker,
                  const QString &physId, bool newRow)
 {
-    int dataType = 0;
-    try {
-        checker.setPhysId(physId);
-        dataType = checker.dataType();
-    } catch (const DeviceError &e) {
-        platform.error(e.message());
+    if (!TableEditing::acceptsPick(platform, &checker, physId))
         return PickOutcome::NotSimple;
-    }
-    if (!isSimpleDataType(dataType)) {
-        platform.error(NotSimpleType);
-        return PickOutcome::NotSimple;
-    }
     TextTable &t = doc.channels();
     if (!newRow) {
         t.setCell(ChCol::PhysId, state.pickerAnchor.y(), physId);

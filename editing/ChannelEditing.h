@@ -3,6 +3,7 @@
 #include "document/ConfigDocument.h"
 #include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
+#include "editing/TableEditing.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +23,10 @@ inline constexpr int ListSpareRows = 7;                   // filter-name list pi
 inline constexpr int CopyEntryCells = 5;
 
 inline const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected row(s)?");
-inline const QString NotSimpleType = QStringLiteral("Not a simple type!");
+using TableEditing::NotSimpleType;
 QString capacityMessage(int capacity);
 
-// Which picker button belongs at a cell.
-enum class PickerButton { None, Mib, Plus };
+using TableEditing::PickerButton;
 
 // What selecting cell (col, row) does (StringGrid1SelectCell).
 struct SelectCellPlan {
@@ -82,9 +82,8 @@ enum class PickOutcome {
     RowAdded,      // new-row mode: a row was appended; the pop-up stays open
     CapacityFull,  // new-row mode at the capacity: message shown; close the pop-up
 };
-// Sets PhysId on the pick checker and reads its DataType; a device error is
-// shown as an error box with the server's PhysId and ErrorString and counts
-// as NotSimple.
+// The pick checker must accept the PhysId (TableEditing::acceptsPick): a
+// device error or a type that is not simple counts as NotSimple.
 PickOutcome pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer &checker,
                  const QString &physId, bool newRow);
 

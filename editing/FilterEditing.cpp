@@ -1,9 +1,6 @@
 #include "editing/FilterEditing.h"
 
 #include "datalogger/core/Validation.h"
-#include "device/DataTypes.h"
-#include "device/DeviceError.h"
-#include "device/DeviceObjectServer.h"
 #include "editing/ChannelEditing.h"
 #include "editing/TableRows.h"
 #include "platform/PlatformServices.h"
@@ -92,17 +89,14 @@ SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, 
 
 KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift)
 {
-    TextTable &t = doc.filters();
-    if (!isNavigationKey(keyCode))
-        doc.markChanged();
-    if (keyCode == Key::C && shift.ctrlOnly())
-        state.copyBuffer = TableRows::copyBlock(t, t.selection(), CopyEntryCells, QStringLiteral(" "));
-    if (keyCode == Key::V && shift.ctrlOnly())
-        TableRows::pasteBlock(t, t.selection(), state.copyBuffer);
-    if (keyCode == Key::Insert)
+    switch (TableEditing::keyDown(doc, doc.filters(), state, keyCode, shift, CopyEntryCells, QStringLiteral(" "))) {
+    case TableEditing::RowCommand::Add:
         return KeyCommand::AddRow;
-    if (keyCode == Key::Delete)
+    case TableEditing::RowCommand::Delete:
         return KeyCommand::DeleteRow;
+    case TableEditing::RowCommand::None:
+        break;
+    }
     return KeyCommand::None;
 }
 
@@ -191,22 +185,8 @@ bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices
 
 bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId)
 {
-    if (!checker) {
-        platform.error(NotSimpleType);
+    if (!TableEditing::acceptsPick(platform, checker, physId))
         return false;
-    }
-    int dataType = 0;
-    try {
-        checker->setPhysId(physId);
-        dataType = checker->dataType();
-    } catch (const DeviceError &e) {
-        platform.error(e.message());
-        return false;
-    }
-    if (!isSimpleDataType(dataType)) {
-        platform.error(NotSimpleType);
-        return false;
-    }
     doc.filters().setCell(FiCol::ConPhysId, state.pickerAnchor.y(), physId);
     doc.markChanged();
     return true;

@@ -3,6 +3,7 @@
 #include "document/ConfigDocument.h"
 #include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
+#include "editing/TableEditing.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ inline constexpr int CopyEntryCells = 15;  // one whole filter row
 inline constexpr int ListLines = 5;
 
 inline const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete this filter?");
-inline const QString NotSimpleType = QStringLiteral("Not a simple type!");
+using TableEditing::NotSimpleType;
 inline const QString UsedYes = QStringLiteral("YES");
 inline const QString UsedNo = QStringLiteral("NO");
 
@@ -41,7 +42,7 @@ bool isPickerColumn(int col);
 // columns.
 QStringList pickList(int col);
 
-enum class PickerButton { None, Plus, Mib };
+using TableEditing::PickerButton;
 
 // What selecting cell (col, row) does (StringGrid3SelectCell), given the
 // open picker and the picker anchor's row.
@@ -79,10 +80,8 @@ bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices
 
 // Picking a condition PhysId with the object picker open on the document's
 // picker anchor: the pick checker's DataType must be a simple type, then
-// the anchor cell takes the PhysId. A refused type shows "Not a simple
-// type!"; a device error shows the server's PhysId and ErrorString. No
-// checker (the server could not be created) refuses the pick. Returns
-// whether the cell was set.
+// the anchor cell takes the PhysId when the pick checker accepts it
+// (TableEditing::acceptsPick). Returns whether the cell was set.
 bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId);
 
 } // namespace FilterEditing
