@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "document/FileCommands.h"
+#include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/WidgetProgressPanel.h"
 #include "device/DeviceContext.h"
@@ -277,12 +278,7 @@ void TForm1::commitOpenEditors()
 void TForm1::closeAllPickers()
 {
     commitOpenEditors();
-    if (popupOpen())
-        closePopup();
-    if (listPickerOpen())
-        closeListPicker();
-    Button4->hide();
-    Button2->hide();
+    closeChannelPickers();
     for (const auto &closer : m_pickerClosers)
         closer();
 }

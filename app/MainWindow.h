@@ -31,6 +31,7 @@ class ConfigDocument;
 class DeviceContext;
 class DeviceObjectServer;
 class FileCommands;
+class CellListPicker;
 class GridView;
 class PlatformServices;
 class NetworkDescription;
@@ -113,6 +114,8 @@ public:
     bool popupOpen() const;       // Panel1 (object browser)
     bool listPickerOpen() const;  // Panel4 (filter names)
     bool channelPickerOpen() const { return popupOpen() || listPickerOpen(); }
+    // Closes the channel table's open picker and hides its "MIB" and "+".
+    void closeChannelPickers();
     // The filter table's pickers.
     bool filterPopupOpen() const;      // Panel3 (object browser)
     bool filterListPickerOpen() const; // ListBox2 (function lists)
@@ -285,7 +288,7 @@ private:
     void openListPicker();
     void closeListPicker();
     void placePopup();
-    void placeListPicker();
+    QRect listPickerRect() const;
     void hideChannelButtons();
 
     static QString droppedConfigFile(const QMimeData *mime);
@@ -306,6 +309,8 @@ private:
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;
     QList<std::function<void()>> m_pickerClosers;
+    std::unique_ptr<CellListPicker> m_channelList; // Panel4 with ListBox1, "+" Button2, "-" Button3
+    std::unique_ptr<CellListPicker> m_filterList;  // ListBox2, "+" Button9, "-" Button10
     TForm2 *m_form2 = nullptr;
     TForm3 *m_form3 = nullptr;
     TForm4 *m_form4 = nullptr;
@@ -316,7 +321,7 @@ private:
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};
     void placeFilterButton(QPushButton *button, int col, int row, int dx = 0);
-    void placeFilterList();
+    QRect filterListRect() const;
     void placeFilterPopup();
 };
 

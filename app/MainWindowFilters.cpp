@@ -6,6 +6,7 @@
 // picker's cell after a picker closed under a click below it.
 #include "app/MainWindow.h"
 
+#include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/TTravox.h"
 #include "document/ConfigDocument.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,10 +36,9 @@ constexpr int ListItemHeight = 13;
 constexpr int PopupWidth = 300;
 constexpr int PopupHeight = 400;
 
-// Keys typed in the filter table's pickers stay in the pickers: the list's
-// Enter chooses, its first arrow key selects the entry with the focus
-// frame, and keys that the list or the browser leave unhandled do not
-// travel on to the grid (where any key closes the pickers).
+// Keys typed in the filter table's pickers stay in the pickers: keys that
+// the list or the browser leave unhandled do not travel on to the grid
+// (where any key closes the pickers).
 class FilterPickerKeys : public QObject {
 public:
     explicit FilterPickerKeys(TForm1 *form) : QObject(form), m_form(form) {}
@@ -48,27 +47,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-        if (!key)
+        if (!key || watched != m_form->StringGrid3)
             return false;
-        QListWidget *list = m_form->ListBox2;
-        if (watched == list && event->type() == QEvent::KeyPress) {
-            const int code = TTravox::windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
-            if (code == Key::Enter) {
-                m_form->ListBox2KeyDown(code);
-                return true;
-            }
-            if ((code == Key::Down || code == Key::Up) && list->selectedItems().isEmpty() && list->currentItem()) {
-                list->currentItem()->setSelected(true);
-                return true;
-            }
-            return false;
-        }
-        if (watched == m_form->StringGrid3) {
-            QWidget *focus = QApplication::focusWidget();
-            if (focus && (focus == list || m_form->Panel3->isAncestorOf(focus))) {
-                event->accept();
-                return true;
-            }
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == m_form->ListBox2 || m_form->Panel3->isAncestorOf(focus))) {
+            event->accept();
+            return true;
         }
         return false;
     }
@@ -81,20 +65,9 @@ private:
 
 void TForm1::setupFilterTable()
 {
-    auto button = [this](const char *name, const QString &caption, int w, int h) {
-        auto *b = new QPushButton(caption, StringGrid3);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(w, h);
-        b->setFocusPolicy(Qt::NoFocus);
-        QFont f = b->font();
-        f.setPixelSize(10);
-        b->setFont(f);
-        b->hide();
-        return b;
-    };
-    Button11 = button("Button11", QStringLiteral("MIB"), 33, 17);
-    Button9 = button("Button9", QStringLiteral("+"), 17, 17);
-    Button10 = button("Button10", QStringLiteral("-"), 17, 17);
+    Button11 = CellPicker::makeButton(StringGrid3, "Button11", QStringLiteral("MIB"), 33, 17);
+    Button9 = CellPicker::makeButton(StringGrid3, "Button9", QStringLiteral("+"), 17, 17);
+    Button10 = CellPicker::makeButton(StringGrid3, "Button10", QStringLiteral("-"), 17, 17);
     connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
     connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
     connect(Button11, &QPushButton::clicked, this, &TForm1::Button11Click);
@@ -112,6 +85,7 @@ void TForm1::setupFilterTable()
     }
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
     ListBox2->hide();
+    m_filterList = std::make_unique<CellListPicker>(StringGrid3, ListBox2, ListBox2, Button9, Button10);
 
     // Panel3: black, border 2, with the object browser filling it.
     Panel3 = new QFrame(StringGrid3);
@@ -134,9 +108,8 @@ void TForm1::setupFilterTable()
     connect(Travox2, &TTravox::OnDblClick, this, &TForm1::Travox2DblClick);
     connect(Travox2, &TTravox::OnKeyDown, this, &TForm1::Travox2KeyDown);
 
-    auto *keys = new FilterPickerKeys(this);
-    ListBox2->installEventFilter(keys);
-    StringGrid3->installEventFilter(keys);
+    new ListPickerKeys(ListBox2, [this] { ListBox2KeyDown(Key::Enter); });
+    StringGrid3->installEventFilter(new FilterPickerKeys(this));
 
     StringGrid3->onSelectCell = [this](int c, int r) { StringGrid3SelectCell(c, r); };
     StringGrid3->onKeyDown = [this](int key, ShiftState shift) { return StringGrid3KeyDown(key, shift); };
@@ -165,15 +138,12 @@ bool TForm1::filterPopupOpen() const
 
 bool TForm1::filterListPickerOpen() const
 {
-    return !ListBox2->isHidden();
+    return m_filterList->isOpen();
 }
 
 void TForm1::placeFilterButton(QPushButton *button, int col, int row, int dx)
 {
-    // The button's bottom-right corner on the cell's bottom-right corner.
-    const QRect cell = StringGrid3->cellRect(col, row);
-    button->move(cell.left() + cell.width() - button->width() + dx, cell.top() + cell.height() - button->height());
-    button->raise();
+    CellPicker::placeOnCell(button, StringGrid3->cellRect(col, row), dx);
 }
 
 // ---- Entering the grid --------------------------------------------------------
@@ -294,53 +264,32 @@ void TForm1::Deletefilter1Click()
 
 // ---- List picker -----------------------------------------------------------------
 
-void TForm1::placeFilterList()
+QRect TForm1::filterListRect() const
 {
     const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid3->cellRect(a.x(), a.y());
     const int width = cell.width() + (a.x() == FiCol::SampleMode ? 60 : 0);
-    ListBox2->setGeometry(cell.left() + 2, cell.top() + 23, width, ListHeight);
+    return QRect(cell.left() + 2, cell.top() + 23, width, ListHeight);
 }
 
 void TForm1::Button9Click()
 {
     commitOpenEditors();
-    TextTable &t = m_doc.filters();
-    m_doc.markChanged();
-    m_editing.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), ListSpareRows);
+    TableEditing::anchorPicker(m_doc, m_doc.filters(), m_editing, ListSpareRows);
     ListBox2->clear();
     const QFontMetrics fm(ListBox2->font());
     for (const QString &line : pickList(m_editing.pickerAnchor.x())) {
         auto *item = new QListWidgetItem(line, ListBox2);
         item->setSizeHint(QSize(fm.horizontalAdvance(line) + 8, ListItemHeight));
     }
-    placeFilterList();
-    ListBox2->show();
-    ListBox2->raise();
-    ListBox2->setFocus();
     // "-" in place of "+".
-    placeFilterButton(Button10, m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y(), 1);
-    Button9->hide();
-    Button10->show();
+    const QPoint a = m_editing.pickerAnchor;
+    m_filterList->open(filterListRect(), StringGrid3->cellRect(a.x(), a.y()), 1);
 }
 
 void TForm1::Button10Click()
 {
-    if (!filterListPickerOpen())
-        return;
-    // The grid takes the focus before the list that holds it goes away.
-    if (ListBox2->hasFocus())
-        StringGrid3->setFocus();
-    TableRows::closeSpareRows(m_doc.filters(), m_editing.rowStore, ListSpareRows);
-    ListBox2->hide();
-    if (!Button10->isHidden()) {
-        Button10->hide();
-        Button9->show();
-    } else {
-        Button9->hide();
-    }
-    StringGrid3->setFocus();
+    m_filterList->close([this] { TableRows::closeSpareRows(m_doc.filters(), m_editing.rowStore, ListSpareRows); });
 }
 
 void TForm1::ListBox2KeyDown(int key)
@@ -384,8 +333,7 @@ void TForm1::Button11Click()
         return;
     }
     commitOpenEditors();
-    m_editing.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), PopupSpareRows);
+    TableEditing::anchorPicker(m_doc, t, m_editing, PopupSpareRows);
     placeFilterPopup();
     Panel3->show();
     Panel3->raise();
@@ -416,7 +364,7 @@ void TForm1::StringGrid3TopLeftChanged()
             Button9->hide();
             Button10->hide();
             ListBox2->hide();
-            placeFilterList();
+            ListBox2->setGeometry(filterListRect());
             StringGrid3->setFocus();
             StringGrid3->repaint();
             ListBox2->show();
@@ -450,7 +398,7 @@ void TForm1::StringGrid3MouseMove()
     Button11->hide();
     m_filterWidths = widths;
     if (filterListPickerOpen()) {
-        placeFilterList();
+        ListBox2->setGeometry(filterListRect());
         ListBox2->show();
     }
     if (filterPopupOpen()) {

@@ -3,6 +3,7 @@
 // ListBox1) for "Filter", their buttons and Timer2.
 #include "app/MainWindow.h"
 
+#include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/TTravox.h"
 #include "document/ConfigDocument.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -33,22 +33,9 @@ constexpr int ListHeight = 154;
 
 void TForm1::createChannelPickers()
 {
-    auto button = [this](const char *name, const QString &caption, int w, int h) {
-        auto *b = new QPushButton(caption, StringGrid1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(w, h);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->hide();
-        return b;
-    };
-    Button4 = button("Button4", QStringLiteral("MIB"), 30, 16);
-    Button2 = button("Button2", QStringLiteral("+"), 16, 16);
-    Button3 = button("Button3", QStringLiteral("-"), 16, 16);
-    for (QPushButton *b : {Button4, Button2, Button3}) {
-        QFont f = b->font();
-        f.setPixelSize(10);
-        b->setFont(f);
-    }
+    Button4 = CellPicker::makeButton(StringGrid1, "Button4", QStringLiteral("MIB"), 30, 16);
+    Button2 = CellPicker::makeButton(StringGrid1, "Button2", QStringLiteral("+"), 16, 16);
+    Button3 = CellPicker::makeButton(StringGrid1, "Button3", QStringLiteral("-"), 16, 16);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -62,11 +49,12 @@ void TForm1::createChannelPickers()
     auto *listLayout = new QVBoxLayout(Panel4);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(ListBox1);
-    ListBox1->installEventFilter(this);
+    new ListPickerKeys(ListBox1, [this] { ListBox1KeyDown(Key::Enter); });
     // Every double click, also one below the entries, is a choice: the
     // list's own signal only reports those on an entry.
     ListBox1->viewport()->installEventFilter(this);
     Panel4->hide();
+    m_channelList = std::make_unique<CellListPicker>(StringGrid1, Panel4, ListBox1, Button2, Button3);
 
     // The object-browser pop-up: Panel1 inside the grid with Travox1 on top
     // and CheckBox1 below it.
@@ -101,15 +89,22 @@ bool TForm1::popupOpen() const
 
 bool TForm1::listPickerOpen() const
 {
-    return !Panel4->isHidden();
+    return m_channelList->isOpen();
+}
+
+void TForm1::closeChannelPickers()
+{
+    if (popupOpen())
+        closePopup();
+    if (listPickerOpen())
+        closeListPicker();
+    Button4->hide();
+    Button2->hide();
 }
 
 void TForm1::placePickerButton(QPushButton *button, int col, int row)
 {
-    // The button's bottom-right corner on the cell's bottom-right corner.
-    const QRect cell = StringGrid1->cellRect(col, row);
-    button->move(cell.left() + cell.width() - button->width(), cell.top() + cell.height() - button->height());
-    button->raise();
+    CellPicker::placeOnCell(button, StringGrid1->cellRect(col, row));
 }
 
 void TForm1::hideChannelButtons()
@@ -143,10 +138,7 @@ void TForm1::placePopup()
 void TForm1::openPopup()
 {
     commitOpenEditors();
-    TextTable &t = m_doc.channels();
-    m_doc.markChanged();
-    m_editing.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), PopupSpareRows);
+    TableEditing::anchorPicker(m_doc, m_doc.channels(), m_editing, PopupSpareRows);
     placePopup();
     CheckBox1->setChecked(false);
     Panel1->show();
@@ -209,47 +201,26 @@ void TForm1::Button3Click()
     closeListPicker();
 }
 
-void TForm1::placeListPicker()
+QRect TForm1::listPickerRect() const
 {
     const QPoint a = m_editing.pickerAnchor;
     const QRect cell = StringGrid1->cellRect(a.x(), a.y());
-    Panel4->setGeometry(cell.left(), cell.top() + 23, cell.width(), ListHeight);
+    return QRect(cell.left(), cell.top() + 23, cell.width(), ListHeight);
 }
 
 void TForm1::openListPicker()
 {
     commitOpenEditors();
-    TextTable &t = m_doc.channels();
-    m_doc.markChanged();
-    m_editing.pickerAnchor = QPoint(t.col(), t.row());
-    TableRows::openSpareRows(t, m_editing.rowStore, m_editing.pickerAnchor.y(), ListSpareRows);
+    TableEditing::anchorPicker(m_doc, m_doc.channels(), m_editing, ListSpareRows);
     ListBox1->clear();
     ListBox1->addItems(filterNames(m_doc));
-    placeListPicker();
-    Panel4->show();
-    Panel4->raise();
-    placePickerButton(Button3, m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y());
-    Button3->setEnabled(true);
-    Button2->hide(); // "-" in place of "+"
-    Button3->show();
-    ListBox1->setFocus();
+    const QPoint a = m_editing.pickerAnchor;
+    m_channelList->open(listPickerRect(), StringGrid1->cellRect(a.x(), a.y()));
 }
 
 void TForm1::closeListPicker()
 {
-    if (!listPickerOpen())
-        return;
-    if (Panel4->isAncestorOf(QApplication::focusWidget()))
-        StringGrid1->setFocus();
-    TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, ListSpareRows);
-    Panel4->hide();
-    if (!Button3->isHidden()) {
-        Button3->hide();
-        Button2->show();
-    } else {
-        Button2->hide();
-    }
-    StringGrid1->setFocus();
+    m_channelList->close([this] { TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, ListSpareRows); });
 }
 
 void TForm1::ListBox1KeyDown(int key)
@@ -361,18 +332,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         ListBox1DblClick();
         return true;
-    }
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
-        const int key = TTravox::windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
-        if (key == Key::Enter) {
-            ListBox1KeyDown(key);
-            return true;
-        }
-        // The first arrow key selects the entry that has the focus frame.
-        if ((key == Key::Down || key == Key::Up) && ListBox1->selectedItems().isEmpty() && ListBox1->currentItem()) {
-            ListBox1->currentItem()->setSelected(true);
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 list(APPEND HX_WIDGET_SOURCES
+  widgets/CellPicker.h widgets/CellPicker.cpp
   widgets/ClickLabel.h widgets/ClickLabel.cpp
   widgets/DiskBar.h widgets/DiskBar.cpp
   widgets/FillParent.h widgets/FillParent.cpp
