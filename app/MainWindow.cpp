@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "document/FileCommands.h"
+#include "widgets/CellBrowserPopup.h"
+#include "widgets/CellListPicker.h"
 #include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/WidgetProgressPanel.h"

@@ -31,6 +31,7 @@ class ConfigDocument;
 class DeviceContext;
 class DeviceObjectServer;
 class FileCommands;
+class CellBrowserPopup;
 class CellListPicker;
 class GridView;
 class PlatformServices;
@@ -309,6 +310,8 @@ private:
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;
     QList<std::function<void()>> m_pickerClosers;
+    std::unique_ptr<CellBrowserPopup> m_channelPopup; // Panel1 with Travox1
+    std::unique_ptr<CellBrowserPopup> m_filterPopup;  // Panel3 with Travox2
     std::unique_ptr<CellListPicker> m_channelList; // Panel4 with ListBox1, "+" Button2, "-" Button3
     std::unique_ptr<CellListPicker> m_filterList;  // ListBox2, "+" Button9, "-" Button10
     TForm2 *m_form2 = nullptr;

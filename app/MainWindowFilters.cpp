@@ -6,6 +6,8 @@
 // picker's cell after a picker closed under a click below it.
 #include "app/MainWindow.h"
 
+#include "widgets/CellBrowserPopup.h"
+#include "widgets/CellListPicker.h"
 #include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/TTravox.h"
@@ -105,6 +107,7 @@ void TForm1::setupFilterTable()
     layout->addWidget(Travox2);
     Panel3->resize(PopupWidth, PopupHeight);
     Panel3->hide();
+    m_filterPopup = std::make_unique<CellBrowserPopup>(StringGrid3, Panel3, Travox2);
     connect(Travox2, &TTravox::OnDblClick, this, &TForm1::Travox2DblClick);
     connect(Travox2, &TTravox::OnKeyDown, this, &TForm1::Travox2KeyDown);
 
@@ -133,7 +136,7 @@ void TForm1::closeFilterPickers()
 
 bool TForm1::filterPopupOpen() const
 {
-    return !Panel3->isHidden();
+    return m_filterPopup->isOpen();
 }
 
 bool TForm1::filterListPickerOpen() const
@@ -325,19 +328,16 @@ void TForm1::Button11Click()
     TextTable &t = m_doc.filters();
     m_doc.markChanged();
     if (filterPopupOpen()) {
-        if (Panel3->isAncestorOf(QApplication::focusWidget()))
+        m_filterPopup->close([&] {
+            TableRows::closeSpareRows(t, m_editing.rowStore, PopupSpareRows);
             StringGrid3->setFocus();
-        TableRows::closeSpareRows(t, m_editing.rowStore, PopupSpareRows);
-        StringGrid3->setFocus();
-        Panel3->hide();
+        });
         return;
     }
     commitOpenEditors();
     TableEditing::anchorPicker(m_doc, t, m_editing, PopupSpareRows);
     placeFilterPopup();
-    Panel3->show();
-    Panel3->raise();
-    Travox2->setFocus();
+    m_filterPopup->open();
 }
 
 void TForm1::Travox2DblClick()

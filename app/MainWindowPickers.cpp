@@ -3,6 +3,8 @@
 // ListBox1) for "Filter", their buttons and Timer2.
 #include "app/MainWindow.h"
 
+#include "widgets/CellBrowserPopup.h"
+#include "widgets/CellListPicker.h"
 #include "widgets/CellPicker.h"
 #include "widgets/GridView.h"
 #include "widgets/TTravox.h"
@@ -76,6 +78,7 @@ void TForm1::createChannelPickers()
     Panel1->hide();
     Panel1->raise();
     Travox1->raise();
+    m_channelPopup = std::make_unique<CellBrowserPopup>(StringGrid1, Panel1, Travox1);
 
     // Keys in the pop-ups are theirs: they do not reach the grid's key rules.
     Panel1->installEventFilter(this);
@@ -84,7 +87,7 @@ void TForm1::createChannelPickers()
 
 bool TForm1::popupOpen() const
 {
-    return !Panel1->isHidden();
+    return m_channelPopup->isOpen();
 }
 
 bool TForm1::listPickerOpen() const
@@ -141,21 +144,12 @@ void TForm1::openPopup()
     TableEditing::anchorPicker(m_doc, m_doc.channels(), m_editing, PopupSpareRows);
     placePopup();
     CheckBox1->setChecked(false);
-    Panel1->show();
-    Panel1->raise();
-    Travox1->show();
-    Travox1->setFocus();
+    m_channelPopup->open();
 }
 
 void TForm1::closePopup()
 {
-    if (!popupOpen())
-        return;
-    // The grid takes the focus before the pop-up that holds it goes away.
-    if (Panel1->isAncestorOf(QApplication::focusWidget()))
-        StringGrid1->setFocus();
-    TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, PopupSpareRows);
-    Panel1->hide();
+    m_channelPopup->close([this] { TableRows::closeSpareRows(m_doc.channels(), m_editing.rowStore, PopupSpareRows); });
 }
 
 void TForm1::Travox1DblClick()

@@ -1,5 +1,7 @@
 list(APPEND HX_WIDGET_SOURCES
   widgets/CellPicker.h widgets/CellPicker.cpp
+  widgets/CellListPicker.h widgets/CellListPicker.cpp
+  widgets/CellBrowserPopup.h widgets/CellBrowserPopup.cpp
   widgets/ClickLabel.h widgets/ClickLabel.cpp
   widgets/DiskBar.h widgets/DiskBar.cpp
   widgets/FillParent.h widgets/FillParent.cpp
