@@ -97,6 +97,10 @@ void TForm1::FormCreate()
         .panelName = QStringLiteral("Panel2"),
         .labelName = QStringLiteral("Label1"),
         .geometry = QRect(0, 0, 225, 81),
+        // Loading data says little; a store run's step lines name
+        // channels and errors.
+        .shortText = {.panel = QRect(450, 250, 350, 81), .bar = QRect(30, 47, 275, 16)},
+        .longText = {.panel = QRect(200, 250, 800, 81), .bar = QRect(30, 47, 740, 16)},
         .labelPos = QPoint(40, 24),
         .cancelButton = true,
     });

@@ -49,12 +49,12 @@ QByteArray networkJson()
 // A panel without a window that keeps nothing.
 class QuietPanel : public ProgressPanel {
 public:
-    void showPanel(const QRect &) override { m_visible = true; }
+    void showPanel(PanelText) override { m_visible = true; }
     void hidePanel() override { m_visible = false; }
     bool panelVisible() const override { return m_visible; }
-    void setLabel(const QString &, int = 30) override {}
+    void setLabel(const QString &) override {}
     QString label() const override { return QString(); }
-    void createBar(const QRect &, int = 0, int = 100, int = 10) override {}
+    void createBar(int) override {}
     void stepBar() override {}
     void setBarToMaximum() override {}
     void freeBar() override {}

@@ -1,6 +1,7 @@
 #include "datalogger/Codes.h"
 
 #include "device/DeviceObjectServer.h"
+#include "device/Protocol.h"
 
 #include <QStringList>
 
@@ -98,14 +99,15 @@ QString netTextFromElements(const QStringList &elements)
     return net;
 }
 
-QString readNetText(DeviceObjectServer &server, const QString &prefix)
+QString readNetText(DeviceObjectServer &server, ChannelMember reference)
 {
+    const QString prefix = pathInStructure(reference) + memberPath(ReferenceMember::NodeAddr) + u'[';
     server.setSubPhysId(prefix + QStringLiteral("1]"));
     const QString first = server.inValueText();
     if (first == QLatin1String("0"))
         return QStringLiteral("0");
     QStringList elements {first};
-    for (int k = 2; k <= 10; ++k) {
+    for (int k = 2; k <= kNodeAddressElements; ++k) {
         server.setSubPhysId(prefix + QString::number(k) + QLatin1Char(']'));
         const QString e = server.inValueText();
         elements.append(e);

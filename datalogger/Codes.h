@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ChannelMembers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,12 +39,13 @@ bool heartbeatEnabled(const QString &text, bool *enabled);      // "Enabled" / "
 
 } // namespace Codes
 
-// The net text of a node address, from the structure just read on server:
-// prefix is ".CollectVariable.Node.NodeAddr[" or ".Condition.Node.NodeAddr[".
+// The net text of the node address of a variable reference
+// (ChannelMember::CollectVariable or Condition), from the ".CollectConfig"
+// structure just read on server.
 // Element 1 "0" gives "0"; otherwise the route before the node number, as
 // decimal numbers separated by single spaces (empty when the address holds
 // only the node number). Reads elements until the first "0".
-QString readNetText(DeviceObjectServer &server, const QString &prefix);
+QString readNetText(DeviceObjectServer &server, ChannelMember reference);
 
 // The same rule on element texts already read (elements[0] is element 1).
 QString netTextFromElements(const QStringList &elements);

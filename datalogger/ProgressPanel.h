@@ -1,30 +1,36 @@
 #pragma once
 
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
 namespace hx {
 
+// How long the lines a progress panel shows are: a short status
+// ("<caption>.....loading") or the long step lines of a store run, which
+// name channels and errors. The panel's implementation sizes itself for
+// them.
+enum class PanelText { Short, Long };
+
 // The progress panel of the main window (Panel2 with Label1 and a progress bar
 // made for one run), as the device operations drive it. The main window
-// implements it with real widgets; tests record the calls.
+// implements it with real widgets and decides where it sits; tests record
+// the calls.
 class ProgressPanel {
 public:
     virtual ~ProgressPanel() = default;
 
-    // Places the panel (window coordinates) and shows it.
-    virtual void showPanel(const QRect &geometry) = 0;
+    // Shows the panel, sized for lines of the given length.
+    virtual void showPanel(PanelText text = PanelText::Short) = 0;
     virtual void hidePanel() = 0;
     virtual bool panelVisible() const = 0;
 
-    // Label1: its text and its left edge.
-    virtual void setLabel(const QString &text, int left = 30) = 0;
+    // Label1's text.
+    virtual void setLabel(const QString &text) = 0;
     virtual QString label() const = 0;
 
-    // The run's progress bar: created with its geometry inside the panel and
-    // its range and step; stepped; set to its maximum; freed.
-    virtual void createBar(const QRect &geometry, int minimum = 0, int maximum = 100, int step = 10) = 0;
+    // The run's progress bar: created empty, filled in `steps` steps (a
+    // step past the full bar starts it again); set full; freed.
+    virtual void createBar(int steps = 10) = 0;
     virtual void stepBar() = 0;
     virtual void setBarToMaximum() = 0;
     virtual void freeBar() = 0;

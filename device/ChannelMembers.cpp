@@ -38,7 +38,7 @@ constexpr ChannelMemberSpec kChannel[] = {
 
 constexpr DataloggerMemberSpec kDatalogger[] = {
     {DataloggerMember::ChIntBuffer, ".ChIntBuffer", Integer, kNo, kNoEnd, 0, true},
-    {DataloggerMember::ProgramState, ".KVprogCh.ProgramStatus.State", Integer, kNo, kNoEnd, 3, false},
+    {DataloggerMember::ProgramState, ".KVprogCh.ProgramStatus.State", Integer, kNo, kNoEnd, ProgramState::Running, false},
     {DataloggerMember::ProgramFunctions, ".KVprogCh.ChConfig.Functions", Integer, kNo, kNoEnd, 1, false},
     {DataloggerMember::ProgramEnableBit, ".KVprogCh.ChConfig.EnableBit", Boolean, 0, 3, 0, false},
     {DataloggerMember::ReadyMarker, ".MasterResetTestStr", Text, kNo, kNoEnd, 0, false},
@@ -97,6 +97,21 @@ QString memberPath(ChannelMember m, int index)
 QString memberPath(DataloggerMember m, int index)
 {
     return memberPath(m) + u'[' + QString::number(index) + u']';
+}
+
+QString structurePath(ChannelMember m)
+{
+    const QString &path = memberPath(m);
+    return path.left(path.lastIndexOf(u'.'));
+}
+QString pathInStructure(ChannelMember m)
+{
+    const QString &path = memberPath(m);
+    return path.mid(path.lastIndexOf(u'.'));
+}
+QString pathInStructure(ChannelMember m, int index)
+{
+    return pathInStructure(m) + u'[' + QString::number(index) + u']';
 }
 
 } // namespace hx

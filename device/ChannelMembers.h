@@ -62,6 +62,15 @@ const QString &memberPath(ReferenceMember m);
 QString memberPath(ChannelMember m, int index);
 QString memberPath(DataloggerMember m, int index);
 
+// A channel member as a reader takes it: the structure it sits in (set as
+// PhysId and read at once with DoRead) and its path within that structure
+// (set as SubPhysId). ".CollectConfig.SamplePreset" is ".SamplePreset" in
+// ".CollectConfig", ".LastValue.Std.IdNo" is ".IdNo" in ".LastValue.Std".
+// A member of the channel itself (".SampleTimer") sits in "".
+QString structurePath(ChannelMember m);
+QString pathInStructure(ChannelMember m);
+QString pathInStructure(ChannelMember m, int index);
+
 // The elements of ChannelMember::ErrorHistory and EnableBit that matter.
 namespace ErrorHistory {
 // Cleared by the program before it writes the collected variable; the

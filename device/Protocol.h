@@ -47,6 +47,15 @@ enum : int {
 };
 } // namespace ObjectType
 
+// What a datalogger's ".KVprogCh.ProgramStatus.State" answers: its program
+// restarts after a master reset and runs once it has restarted.
+namespace ProgramState {
+enum : int {
+    Restarting = 2,
+    Running = 3,
+};
+} // namespace ProgramState
+
 // The text a datalogger's MasterResetTestStr holds while it is ready; it
 // writes it back a while after a master reset.
 inline const QString kReadyMarker = QStringLiteral("mertolavikusena");

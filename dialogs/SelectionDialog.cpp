@@ -176,7 +176,7 @@ void TForm4::createLoadingNotice()
     m_notice = std::make_unique<WidgetProgressPanel>(this, WidgetProgressPanel::Options {
         .panelName = QStringLiteral("Panel4"),
         .labelName = QStringLiteral("Label6"),
-        .geometry = kLoadingNoticeGeometry,
+        .shortText = {.panel = QRect(55, 50, 350, 81), .bar = QRect(30, 47, 275, 16)},
         .labelPos = QPoint(30, 20),
     });
     Panel4 = m_notice->panel();

@@ -10,6 +10,9 @@ namespace hx {
 WidgetProgressPanel::WidgetProgressPanel(QWidget *parent, Options options)
     : m_panel(new QFrame(parent))
     , m_label(new QLabel(m_panel))
+    , m_shortText(options.shortText)
+    , m_longText(options.longText.panel.isEmpty() ? options.shortText : options.longText)
+    , m_labelLeft(options.labelLeft)
     , m_fillParent(options.fillParent)
     , m_ownsPanel(options.ownsPanel)
     , m_cancel(std::move(options.cancel))
@@ -20,7 +23,7 @@ WidgetProgressPanel::WidgetProgressPanel(QWidget *parent, Options options)
     m_panel->setLineWidth(options.lineWidth);
     m_panel->setAutoFillBackground(true);
     if (!m_fillParent)
-        m_panel->setGeometry(options.geometry);
+        m_panel->setGeometry(options.geometry.isEmpty() ? m_shortText.panel : options.geometry);
     m_panel->hide();
     m_label->setObjectName(options.labelName);
     if (m_fillParent) {
@@ -49,6 +52,21 @@ WidgetProgressPanel::~WidgetProgressPanel()
         delete m_panel.data();
 }
 
+const WidgetProgressPanel::Placement &WidgetProgressPanel::placement() const
+{
+    return m_text == PanelText::Long ? m_longText : m_shortText;
+}
+
+// Places the panel and its bar for the lines it shows (fixed layout).
+void WidgetProgressPanel::applyPlacement()
+{
+    if (m_fillParent)
+        return;
+    m_panel->setGeometry(placement().panel);
+    if (m_bar)
+        m_bar->setGeometry(placement().bar);
+}
+
 void WidgetProgressPanel::place()
 {
     if (!m_fillParent) {
@@ -71,16 +89,11 @@ void WidgetProgressPanel::place()
         m_bar->setGeometry(16, 80, m_panel->width() - 32, 16);
 }
 
-void WidgetProgressPanel::showPanel(const QRect &geometry)
+void WidgetProgressPanel::showPanel(PanelText text)
 {
-    if (m_fillParent) {
-        place();
-        if (!geometry.isEmpty())
-            m_panel->setGeometry(geometry);
-    } else {
-        m_panel->setGeometry(geometry);
-        place();
-    }
+    m_text = text;
+    applyPlacement();
+    place();
     m_panel->show();
     m_panel->raise();
 }
@@ -97,13 +110,13 @@ bool WidgetProgressPanel::panelVisible() const
     return !m_panel->isHidden();
 }
 
-void WidgetProgressPanel::setLabel(const QString &text, int left)
+void WidgetProgressPanel::setLabel(const QString &text)
 {
     m_label->setText(text);
     if (m_fillParent)
         return; // laid out across the panel
     m_label->adjustSize();
-    m_label->move(left, m_label->y());
+    m_label->move(m_labelLeft, m_label->y());
 }
 
 QString WidgetProgressPanel::label() const
@@ -111,16 +124,20 @@ QString WidgetProgressPanel::label() const
     return m_label->text();
 }
 
-void WidgetProgressPanel::createBar(const QRect &geometry, int minimum, int maximum, int step)
+void WidgetProgressPanel::createBar(int steps)
 {
+    constexpr int kFull = 100;
     delete m_bar;
     m_bar = new QProgressBar(m_panel);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_bar->setGeometry(geometry);
-    m_bar->setRange(minimum, maximum);
-    m_bar->setValue(minimum);
+    m_bar->setRange(0, kFull);
+    m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_step = step;
+    m_step = kFull / qMax(1, steps);
+    if (m_fillParent)
+        place();
+    else
+        m_bar->setGeometry(placement().bar);
     m_bar->show();
 }
 

@@ -3,6 +3,7 @@
 #include "datalogger/ProgressPanel.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <functional>
 
@@ -19,17 +20,28 @@ namespace hx {
 // that is enabled only while the operation waits on the device. Pressing
 // Cancel calls the cancel handler (the device waiter's requestCancel()).
 //
-// Two layouts: a panel of fixed start geometry whose label is sized to its
-// text and whose Cancel button sits at the top right; or a panel that fills
-// its parent (when shown with an empty geometry), with the label, bar and
+// Two layouts: a panel placed where its owner says for short and for long
+// lines, whose label is sized to its text and whose Cancel button sits at
+// the top right; or a panel that fills its parent, with the label, bar and
 // Cancel button laid out across its width.
 class WidgetProgressPanel : public ProgressPanel {
 public:
+    // Where the panel sits in its parent and the bar in the panel.
+    struct Placement {
+        QRect panel {};
+        QRect bar {};
+    };
+
     struct Options {
         QString panelName {};
         QString labelName {};
         QRect geometry {}; // the panel's start geometry (fixed layout)
+        // The placement for short lines, and for long ones (none: as for
+        // short ones). Fixed layout only.
+        Placement shortText {};
+        Placement longText {};
         QPoint labelPos {}; // the label's start position (fixed layout)
+        int labelLeft = 30; // the label's left edge once it has a text (fixed layout)
         int lineWidth = 2;
         bool cancelButton = false;
         std::function<void()> cancel {};
@@ -50,12 +62,12 @@ public:
     QProgressBar *bar() const { return m_bar; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
-    void showPanel(const QRect &geometry) override;
+    void showPanel(PanelText text = PanelText::Short) override;
     void hidePanel() override;
     bool panelVisible() const override;
-    void setLabel(const QString &text, int left = 30) override;
+    void setLabel(const QString &text) override;
     QString label() const override;
-    void createBar(const QRect &geometry, int minimum = 0, int maximum = 100, int step = 10) override;
+    void createBar(int steps = 10) override;
     void stepBar() override;
     void setBarToMaximum() override;
     void freeBar() override;
@@ -64,12 +76,18 @@ public:
 
 private:
     void place();
+    void applyPlacement();
+    const Placement &placement() const;
 
     QPointer<QFrame> m_panel;
     QLabel *m_label;
     QPushButton *m_cancelButton = nullptr;
     QProgressBar *m_bar = nullptr;
     int m_step = 10;
+    Placement m_shortText;
+    Placement m_longText;
+    PanelText m_text = PanelText::Short;
+    int m_labelLeft;
     bool m_fillParent;
     bool m_ownsPanel;
     std::function<void()> m_cancel;

@@ -3,6 +3,8 @@
 #include "datalogger/Codes.h"
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/CancelableWait.h"
+#include "device/ChannelMembers.h"
+#include "device/Protocol.h"
 
 #include <QSet>
 
@@ -16,11 +18,20 @@ bool isFreeChannel(const ConfigDocument &doc, int n)
 
 void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read)
 {
-    static const char *const collectMembers[] = {
-        ".CollectVariable.PhysId", ".SamplePreset", ".CompressTolerance", ".ThresholdFunction",
-        ".ThresholdValues[0]", ".ThresholdValues[1]", ".Condition.PhysId", ".ConditionFunction",
-        ".ConditionValues[0]", ".ConditionValues[1]", ".HeartBeatTime"};
-    static const char *const chConfigMembers[] = {".EnableBit[1]", ".EnableBit[2]", ".EnableBit[3]", ".Functions"};
+    using M = ChannelMember;
+    // The members in the order of their columns, ExCol::PhysId on and
+    // ExCol::ThresholdEnable on.
+    const QString physIdOf = memberPath(ReferenceMember::PhysId);
+    const QString collectMembers[] = {
+        pathInStructure(M::CollectVariable) + physIdOf, pathInStructure(M::SamplePreset),
+        pathInStructure(M::CompressTolerance), pathInStructure(M::ThresholdFunction),
+        pathInStructure(M::ThresholdValues, 0), pathInStructure(M::ThresholdValues, 1),
+        pathInStructure(M::Condition) + physIdOf, pathInStructure(M::ConditionFunction),
+        pathInStructure(M::ConditionValues, 0), pathInStructure(M::ConditionValues, 1),
+        pathInStructure(M::HeartBeatTime)};
+    const QString chConfigMembers[] = {
+        pathInStructure(M::EnableBit, EnableBit::Threshold), pathInStructure(M::EnableBit, EnableBit::Condition),
+        pathInStructure(M::EnableBit, EnableBit::Heartbeat), pathInStructure(M::Functions)};
 
     TextTable &ex = env.doc.existing();
     const int capacity = env.doc.capacity();
@@ -33,25 +44,25 @@ void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, D
         row[ExCol::Channel] = QString::number(n);
         ex.setRowCells(n, row);
         const QString channel = channelPath(datalogger, n);
-        read.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        read.setPhysId(channel + memberPath(M::CollectVariable) + physIdOf);
         if (read.valueText().isEmpty())
             continue;
 
-        read.setPhysId(channel + QStringLiteral(".CollectConfig"));
+        read.setPhysId(channel + structurePath(M::CollectVariable));
         read.doRead();
         int col = ExCol::PhysId;
-        for (const char *member : collectMembers) {
-            read.setSubPhysId(QLatin1String(member));
+        for (const QString &member : collectMembers) {
+            read.setSubPhysId(member);
             row[col++] = read.inValueCell();
         }
-        row[ExCol::Net] = readNetText(read, QStringLiteral(".CollectVariable.Node.NodeAddr["));
-        row[ExCol::ConditionNet] = readNetText(read, QStringLiteral(".Condition.Node.NodeAddr["));
+        row[ExCol::Net] = readNetText(read, M::CollectVariable);
+        row[ExCol::ConditionNet] = readNetText(read, M::Condition);
 
-        read.setPhysId(channel + QStringLiteral(".ChConfig"));
+        read.setPhysId(channel + structurePath(M::EnableBit));
         read.doRead();
         col = ExCol::ThresholdEnable;
-        for (const char *member : chConfigMembers) {
-            read.setSubPhysId(QLatin1String(member));
+        for (const QString &member : chConfigMembers) {
+            read.setSubPhysId(member);
             row[col++] = read.inValueCell();
         }
         read.setSubPhysId(QString());
@@ -103,13 +114,13 @@ bool resetUnusedChannels(DataloggerEnv &env, const QString &datalogger, DeviceOb
         env.progress.stepBar();
         env.progress.repaint();
         const QString channel = channelPath(datalogger, n);
-        const QString his4 = channel + QStringLiteral(".ChError.His[4]");
+        const QString his4 = channel + memberPath(ChannelMember::ErrorHistory, ErrorHistory::CollectTaken);
         try {
             write.setPhysId(his4);
             write.setValue(false);
-            write.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable"));
-            write.setSize(126);
-            write.setSubPhysId(QStringLiteral(".PhysId"));
+            write.setPhysId(channel + memberPath(ChannelMember::CollectVariable));
+            write.setSize(kVariableReferenceSize);
+            write.setSubPhysId(memberPath(ReferenceMember::PhysId));
             write.setInValue(QString());
             write.doWrite();
             write.setSubPhysId(QString());

@@ -1,5 +1,7 @@
 #include "datalogger/core/LoadData.h"
 
+#include "device/ChannelMembers.h"
+
 namespace hx {
 
 namespace {
@@ -108,29 +110,29 @@ bool loadData(DataloggerEnv &env)
     TextTable &channels = env.doc.channels();
     bool ok = true;
 
-    panel.showPanel(kLoadDataPanelGeometry);
-    panel.createBar(kLoadDataBarGeometry);
-    panel.setLabel(caption + LoadDataText::LoadingSuffix, 30);
+    panel.showPanel();
+    panel.createBar();
+    panel.setLabel(caption + LoadDataText::LoadingSuffix);
     panel.stepBar();
     panel.repaint();
     try {
         for (int r = 1; r < channels.rowCountGrid(); ++r) {
-            panel.setLabel(caption + LoadDataText::LoadingSuffix, 30);
+            panel.setLabel(caption + LoadDataText::LoadingSuffix);
             panel.stepBar();
             panel.repaint();
             const QString n = channels.cell(ChCol::ChannelNo, r);
             if (n.isEmpty())
                 break;
             const QString channel = channelPath(datalogger, n);
-            server->setPhysId(channel + QStringLiteral(".SampleTimer"));
+            server->setPhysId(channel + memberPath(ChannelMember::SampleTimer));
             channels.setCell(ChCol::Timer, r, server->valueCell());
-            server->setPhysId(channel + QStringLiteral(".LastValue.Std"));
+            server->setPhysId(channel + structurePath(ChannelMember::LastValue));
             server->doRead();
-            server->setSubPhysId(QStringLiteral(".IdNo"));
+            server->setSubPhysId(pathInStructure(ChannelMember::LastIdNo));
             channels.setCell(ChCol::IdNo, r, server->inValueCell());
-            server->setSubPhysId(QStringLiteral(".Value"));
+            server->setSubPhysId(pathInStructure(ChannelMember::LastValue));
             channels.setCell(ChCol::Value, r, server->inValueCell());
-            server->setSubPhysId(QStringLiteral(".Status"));
+            server->setSubPhysId(pathInStructure(ChannelMember::LastStatus));
             const qint64 status = server->inValue().toLongLong();
             server->setSubPhysId(QString());
             channels.setCell(ChCol::SampleStatus, r, decodeStatusWord(status));
@@ -149,8 +151,8 @@ bool loadData(DataloggerEnv &env)
     // once shows the panel again with its Cancel.
     try {
         if (server->dataReady() == 0) {
-            panel.showPanel(kLoadDataPanelGeometry);
-            panel.setLabel(caption + LoadDataText::WaitingSuffix, 30);
+            panel.showPanel();
+            panel.setLabel(caption + LoadDataText::WaitingSuffix);
             panel.setCancelEnabled(true);
             panel.repaint();
             struct Restore {

@@ -12,10 +12,6 @@ inline const QString ErrorTag = QStringLiteral(" - Error - ");
 inline const QString StatusOk = QStringLiteral("[Status OK.]");
 } // namespace LoadDataText
 
-// Geometry of the main window's progress panel and its bar during a load.
-inline const QRect kLoadDataPanelGeometry {450, 250, 350, 81};
-inline const QRect kLoadDataBarGeometry {30, 47, 275, 16};
-
 // The texts of a sample's status word, bit 0 first, without separators;
 // "[Status OK.]" for 0 and the empty text when only silent bits are set.
 // The word is taken as four upper-case hexadecimal digits: a value that

@@ -97,7 +97,7 @@ bool MasterResetRun::run(DataloggerEnv &env, const QString &datalogger, Progress
         return finish(false);
     }
 
-    status.showPanel(QRect());
+    status.showPanel();
     status.repaint();
 
     switch (readAutostart(env, *server, datalogger)) {

@@ -1,6 +1,7 @@
 #include "datalogger/core/ReadBack.h"
 
 #include "datalogger/Codes.h"
+#include "device/ChannelMembers.h"
 #include "document/NumberText.h"
 
 #include <functional>
@@ -61,6 +62,13 @@ int equalFilterRow(const TextTable &filters, int row)
     return 0;
 }
 
+// "<channel>.CollectConfig.CollectVariable.PhysId": empty on a channel
+// that collects nothing.
+QString collectVariablePhysId(const QString &channel)
+{
+    return channel + memberPath(ChannelMember::CollectVariable) + memberPath(ReferenceMember::PhysId);
+}
+
 // The common frame of the three loaders.
 void runLoader(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
                ProgressPanel &notice, const Qualifies &qualifies)
@@ -68,7 +76,7 @@ void runLoader(DeviceObjectServer &server, ConfigDocument &doc, const QString &d
     TextTable &channels = doc.channels();
     TextTable &filters = doc.filters();
 
-    notice.createBar(kLoadingBarGeometry);
+    notice.createBar();
     notice.stepBar();
     notice.repaint();
 
@@ -123,32 +131,37 @@ void readChannelConfiguration(DeviceObjectServer &server, ConfigDocument &doc, c
     const int r = channels.rowCountGrid() - 1;
     const int f = filters.rowCountGrid() - 1;
 
-    server.setPhysId(channel + QStringLiteral(".CollectConfig"));
-    server.doRead();
-    channels.setCell(ChCol::PhysId, r, readMember(server, QStringLiteral(".CollectVariable.PhysId")));
-    channels.setCell(ChCol::Net, r, readNetText(server, QStringLiteral(".CollectVariable.Node.NodeAddr[")));
+    using M = ChannelMember;
+    const QString physIdOf = memberPath(ReferenceMember::PhysId);
+    auto read = [&](ChannelMember m) { return readMember(server, pathInStructure(m)); };
+    auto readElement = [&](ChannelMember m, int i) { return readMember(server, pathInStructure(m, i)); };
 
-    filters.setCell(FiCol::SampleTime, f, readMember(server, QStringLiteral(".SamplePreset")));
-    filters.setCell(FiCol::Tolerance, f, readMember(server, QStringLiteral(".CompressTolerance")));
-    filters.setCell(FiCol::HbSecs, f, readMember(server, QStringLiteral(".HeartBeatTime")));
-    filters.setCell(FiCol::Threshold, f, readMember(server, QStringLiteral(".ThresholdFunction")));
-    filters.setCell(FiCol::ThMin, f, readMember(server, QStringLiteral(".ThresholdValues[0]")));
-    filters.setCell(FiCol::ThMax, f, readMember(server, QStringLiteral(".ThresholdValues[1]")));
-    filters.setCell(FiCol::Condition, f, readMember(server, QStringLiteral(".ConditionFunction")));
-    filters.setCell(FiCol::ConMin, f, readMember(server, QStringLiteral(".ConditionValues[0]")));
-    filters.setCell(FiCol::ConMax, f, readMember(server, QStringLiteral(".ConditionValues[1]")));
-    filters.setCell(FiCol::ConPhysId, f, readMember(server, QStringLiteral(".Condition.PhysId")));
-    filters.setCell(FiCol::ConNet, f, readNetText(server, QStringLiteral(".Condition.Node.NodeAddr[")));
-
-    server.setPhysId(channel + QStringLiteral(".ChConfig"));
+    server.setPhysId(channel + structurePath(M::CollectVariable));
     server.doRead();
-    server.setSubPhysId(QStringLiteral(".EnableBit[1]"));
+    channels.setCell(ChCol::PhysId, r, readMember(server, pathInStructure(M::CollectVariable) + physIdOf));
+    channels.setCell(ChCol::Net, r, readNetText(server, M::CollectVariable));
+
+    filters.setCell(FiCol::SampleTime, f, read(M::SamplePreset));
+    filters.setCell(FiCol::Tolerance, f, read(M::CompressTolerance));
+    filters.setCell(FiCol::HbSecs, f, read(M::HeartBeatTime));
+    filters.setCell(FiCol::Threshold, f, read(M::ThresholdFunction));
+    filters.setCell(FiCol::ThMin, f, readElement(M::ThresholdValues, 0));
+    filters.setCell(FiCol::ThMax, f, readElement(M::ThresholdValues, 1));
+    filters.setCell(FiCol::Condition, f, read(M::ConditionFunction));
+    filters.setCell(FiCol::ConMin, f, readElement(M::ConditionValues, 0));
+    filters.setCell(FiCol::ConMax, f, readElement(M::ConditionValues, 1));
+    filters.setCell(FiCol::ConPhysId, f, readMember(server, pathInStructure(M::Condition) + physIdOf));
+    filters.setCell(FiCol::ConNet, f, readNetText(server, M::Condition));
+
+    server.setPhysId(channel + structurePath(M::EnableBit));
+    server.doRead();
+    server.setSubPhysId(pathInStructure(M::EnableBit, EnableBit::Threshold));
     const bool thresholdEnabled = server.inValue().toBool();
-    server.setSubPhysId(QStringLiteral(".EnableBit[2]"));
+    server.setSubPhysId(pathInStructure(M::EnableBit, EnableBit::Condition));
     const bool conditionEnabled = server.inValue().toBool();
-    server.setSubPhysId(QStringLiteral(".EnableBit[3]"));
+    server.setSubPhysId(pathInStructure(M::EnableBit, EnableBit::Heartbeat));
     filters.setCell(FiCol::Heartbeat, f, QString::number(server.inValue().toInt()));
-    filters.setCell(FiCol::SampleMode, f, readMember(server, QStringLiteral(".Functions")));
+    filters.setCell(FiCol::SampleMode, f, read(M::Functions));
     const QString function = server.inValueText();
     channels.setCell(ChCol::Status, r, isActiveFunction(function) ? DocText::Active : DocText::InActive);
     server.setSubPhysId(QString());
@@ -178,7 +191,7 @@ void loadAllConfigurations(DeviceObjectServer &server, ConfigDocument &doc, cons
                            ProgressPanel &notice)
 {
     runLoader(server, doc, datalogger, notice, [](DeviceObjectServer &s, const QString &channel) {
-        s.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        s.setPhysId(collectVariablePhysId(channel));
         return !s.valueText().isEmpty();
     });
 }
@@ -187,10 +200,10 @@ void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, 
                                ProgressPanel &notice)
 {
     runLoader(server, doc, datalogger, notice, [](DeviceObjectServer &s, const QString &channel) {
-        s.setPhysId(channel + QStringLiteral(".CollectConfig.CollectVariable.PhysId"));
+        s.setPhysId(collectVariablePhysId(channel));
         if (s.valueText().isEmpty())
             return false;
-        s.setPhysId(channel + QStringLiteral(".ChConfig.Functions"));
+        s.setPhysId(channel + memberPath(ChannelMember::Functions));
         s.doRead();
         // Read once for each code compared, as the datalogger's copy is read.
         for (const char *code : {"1", "2", "3"})
@@ -200,18 +213,18 @@ void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, 
     });
 }
 
-bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
+bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &datalogger,
                           UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice,
                           const std::function<void()> &closeDialog)
 {
     ConfigDocument &doc = env.doc;
-    doc.setDatalogger(edit1);
+    doc.setDatalogger(datalogger);
     doc.rebuildTitle();
     if (choice == UploadChoice::None)
         return true;
 
-    notice.showPanel(kLoadingNoticeGeometry);
-    notice.setLabel(dialogCaption + ReadBackText::LoadingSuffix, 30);
+    notice.showPanel();
+    notice.setLabel(dialogCaption + ReadBackText::LoadingSuffix);
     notice.repaint();
 
     doc.setFileName(DocText::Untitled);
@@ -221,13 +234,13 @@ bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const 
     try {
         switch (choice) {
         case UploadChoice::AllChannels:
-            loadAllChannels(shared, doc, edit1, notice);
+            loadAllChannels(shared, doc, datalogger, notice);
             break;
         case UploadChoice::AllConfigurations:
-            loadAllConfigurations(shared, doc, edit1, notice);
+            loadAllConfigurations(shared, doc, datalogger, notice);
             break;
         case UploadChoice::EnabledConfigurations:
-            loadEnabledConfigurations(shared, doc, edit1, notice);
+            loadEnabledConfigurations(shared, doc, datalogger, notice);
             break;
         case UploadChoice::None:
             break;

@@ -25,11 +25,6 @@ inline const QString ErrorTag = QStringLiteral(" - Error on Upload - ");
 inline const QString UnknownFilter = QStringLiteral("UnknownFilter");
 } // namespace ReadBackText
 
-// Geometry of the loading notice (Panel4 of the selection dialog) and of the
-// progress bar the loaders make in it.
-inline const QRect kLoadingNoticeGeometry {55, 50, 350, 81};
-inline const QRect kLoadingBarGeometry {30, 47, 275, 16};
-
 // Reads the configuration of one channel ("<datalogger>.Channel_<n>") into
 // the last row of the channel table (Status, Selected physID, Net, Filter)
 // and the last row of the filter table. The filter row gets the first free
@@ -50,14 +45,14 @@ void loadAllConfigurations(DeviceObjectServer &server, ConfigDocument &doc, cons
 void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
                                ProgressPanel &notice);
 
-// OK of the upload panel (Button3Click without the widgets): selects edit1
-// as the datalogger and rebuilds the title; for a choice other than None
+// OK of the upload panel (Button3Click without the widgets): selects
+// datalogger and rebuilds the title; for a choice other than None
 // shows the loading notice (dialogCaption + ".....loading data"), makes the
 // document "Untitled" and unsaved, runs the loader and hides the notice.
 // A device error is shown as "Select Datalogger - Error on Upload - <PhysId>
 // - <ErrorString>", after the notice is hidden and closeDialog has run. The
 // dialog closes afterwards in every case. Returns false after a device error.
-bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &edit1,
+bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const QString &datalogger,
                           UploadChoice choice, const QString &dialogCaption, ProgressPanel &notice,
                           const std::function<void()> &closeDialog = {});
 

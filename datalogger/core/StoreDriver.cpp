@@ -11,8 +11,6 @@
 namespace hx {
 
 namespace {
-const QRect kPanelGeometry(200, 250, 800, 81);
-const QRect kBarGeometry(30, 47, 740, 16);
 constexpr int kDataReadyPollMs = 10;
 } // namespace
 
@@ -22,7 +20,7 @@ StoreDriver::~StoreDriver() = default;
 
 void StoreDriver::label(const QString &step)
 {
-    m_env.progress.setLabel(Caption::Store + QStringLiteral("..... - ") + step, 30);
+    m_env.progress.setLabel(Caption::Store + QStringLiteral("..... - ") + step);
     m_env.progress.repaint();
 }
 
@@ -54,9 +52,9 @@ StoreDriver::Result StoreDriver::run()
     m_reserved = false;
 
     ProgressPanel &progress = m_env.progress;
-    progress.createBar(kBarGeometry, 0, 100, 10);
-    progress.showPanel(kPanelGeometry);
-    progress.setLabel(caption + QStringLiteral("..... - reserving channels.."), 30);
+    progress.createBar();
+    progress.showPanel(PanelText::Long);
+    progress.setLabel(caption + QStringLiteral("..... - reserving channels.."));
     progress.stepBar();
     progress.repaint();
 

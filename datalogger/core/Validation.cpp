@@ -2,6 +2,8 @@
 
 #include "datalogger/Codes.h"
 #include "datalogger/DataloggerEnv.h"
+#include "device/ChannelMembers.h"
+#include "device/Protocol.h"
 #include "document/ConfigDocument.h"
 #include "document/NumberText.h"
 
@@ -473,16 +475,16 @@ QString checkDatalogger(DataloggerEnv &env)
     auto failure = [&] { return server->physId() + QLatin1Char(' ') + server->errorString(); };
 
     try {
-        server->setPhysId(datalogger + QStringLiteral(".KVprogCh.ProgramStatus.State"));
+        server->setPhysId(datalogger + memberPath(DataloggerMember::ProgramState));
         bool ok = false;
         const int state = server->value().toInt(&ok);
-        if (!ok || state != 3)
+        if (!ok || state != ProgramState::Running)
             return QStringLiteral("Harvex program must be running!");
     } catch (const DeviceError &) {
         return failure();
     }
     try {
-        server->setPhysId(datalogger + QStringLiteral(".MasterResetTestStr"));
+        server->setPhysId(datalogger + memberPath(DataloggerMember::ReadyMarker));
         if (server->valueText() != kReadyMarker)
             return QStringLiteral("Datalogger not ready.");
     } catch (const DeviceError &) {

@@ -109,7 +109,7 @@ void SimEngine::written(Obj *o)
 void SimEngine::reset(Datalogger &dl, qint64 t)
 {
     dl.resetAtMs = t;
-    m_model.assign(dl.programState, 2);
+    m_model.assign(dl.programState, ProgramState::Restarting);
     dl.lastConfigWriteMs = t;
     for (Channel &ch : dl.channels) {
         // Back to the factory state; the reservations stay.
@@ -211,7 +211,7 @@ void SimEngine::advance()
         Datalogger &dl = *dlp;
         if (dl.resetAtMs != kNever && t >= dl.resetAtMs + m_timing.resetReadyMs && !m_faults.neverReady) {
             m_model.assign(dl.marker, kReadyMarker);
-            m_model.assign(dl.programState, 3);
+            m_model.assign(dl.programState, ProgramState::Running);
             dl.resetAtMs = kNever;
         }
         for (Channel &ch : dl.channels) {

@@ -164,7 +164,7 @@ bool loadNetwork(Model &model, const QByteArray &json, QString *error)
                         fail(QStringLiteral("Datalogger %1 needs \"channels\" from 0 to 1000").arg(node->path));
                     d->buildDatalogger(node, channels);
                     node->dl->autostart->value = dj.value(QLatin1String("autostart")).toBool(true);
-                    node->dl->programState->value = dj.value(QLatin1String("programState")).toInt(3);
+                    node->dl->programState->value = dj.value(QLatin1String("programState")).toInt(ProgramState::Running);
                     for (const QJsonValue &cv : dj.value(QLatin1String("configured")).toArray())
                         pending.append({node->dl, cv.toObject()});
                 }

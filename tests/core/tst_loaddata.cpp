@@ -132,7 +132,7 @@ private slots:
         QVERIFY(plant.callsWith(QStringLiteral("Channel_1")).isEmpty());
         QVERIFY(plant.doc.saved());
 
-        QCOMPARE(plant.progress.geometry, QRect(450, 250, 350, 81));
+        QCOMPARE(plant.progress.text, PanelText::Short);
         QCOMPARE(plant.progress.labels.first(), QStringLiteral("Load data from datalogger.....loading"));
         QVERIFY(!plant.progress.visible);
         QVERIFY(!plant.progress.barExists);

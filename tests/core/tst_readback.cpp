@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(plant.doc.channels().dataRowCount(), channelRows);
         QCOMPARE(plant.progress.shows, choice == int(UploadChoice::None) ? 0 : 1);
         if (plant.progress.shows) {
-            QCOMPARE(plant.progress.geometry, QRect(55, 50, 350, 81));
+            QCOMPARE(plant.progress.text, PanelText::Short);
+            QCOMPARE(plant.progress.barSteps, 10);
             QCOMPARE(plant.progress.labels, QStringList {"Configurations found.....loading data"});
         }
         QVERIFY(!plant.progress.visible);

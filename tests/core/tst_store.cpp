@@ -184,6 +184,7 @@ private slots:
                                                   Store + "..... - Row: 1 - PhysId found on 4",
                                                   Store + "..... - removing reservations.."}));
         QCOMPARE(p.progress.steps, 2);
+        QCOMPARE(p.progress.text, PanelText::Long); // the step lines name physIds
         QVERIFY(!p.progress.visible);
         QVERIFY(!p.progress.barExists);
         QVERIFY(p.reserved().isEmpty());

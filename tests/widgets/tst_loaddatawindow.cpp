@@ -168,7 +168,7 @@ void TestLoadDataWindow::refreshWaitsWhileBusy()
     else if (busy == "filter picker open")
         w.ListBox2->show();
     else
-        w.progressPanel().showPanel(QRect(0, 0, 10, 10));
+        w.progressPanel().showPanel();
     f.network.clearCallLog();
 
     w.Timer4Timer();

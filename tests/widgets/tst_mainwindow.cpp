@@ -693,12 +693,20 @@ void TestMainWindow::progressPanel()
     WidgetProgressPanel &p = f.form1->progressPanel();
     int cancels = 0;
     p.setCancelHandler([&] { ++cancels; });
-    p.showPanel(QRect(100, 100, 225, 81));
+    // A store run makes its bar before it shows the panel for its long lines.
+    p.createBar();
+    p.showPanel(PanelText::Long);
     p.setLabel("Store configurations to datalogger..... - Reserving");
-    p.createBar(QRect(30, 50, 160, 16), 0, 100, 10);
     p.stepBar();
     QVERIFY(p.panelVisible());
+    QCOMPARE(p.panel()->geometry(), QRect(200, 250, 800, 81));
+    QCOMPARE(p.bar()->geometry(), QRect(30, 47, 740, 16));
+    QCOMPARE(p.labelWidget()->x(), 30);
     QCOMPARE(p.bar()->value(), 10);
+    // Loading data: a short line in a narrower panel.
+    p.showPanel();
+    QCOMPARE(p.panel()->geometry(), QRect(450, 250, 350, 81));
+    QCOMPARE(p.bar()->geometry(), QRect(30, 47, 275, 16));
     QTest::mouseClick(p.cancelButton(), Qt::LeftButton);
     QCOMPARE(cancels, 0); // only during a wait
     p.setCancelEnabled(true);

@@ -2,7 +2,6 @@
 
 #include "datalogger/ProgressPanel.h"
 
-#include <QRect>
 #include <QStringList>
 
 namespace hx {
@@ -15,15 +14,16 @@ public:
     int steps = 0;
     bool visible = false;
     bool barExists = false;
-    QRect geometry;
+    PanelText text = PanelText::Short; // as last shown
+    int barSteps = 0;                  // of the bar made last
     int shows = 0;
 
-    void showPanel(const QRect &g) override { geometry = g; visible = true; ++shows; }
+    void showPanel(PanelText t) override { text = t; visible = true; ++shows; }
     void hidePanel() override { visible = false; }
     bool panelVisible() const override { return visible; }
-    void setLabel(const QString &text, int = 30) override { labels.append(text); }
+    void setLabel(const QString &t) override { labels.append(t); }
     QString label() const override { return labels.isEmpty() ? QString() : labels.last(); }
-    void createBar(const QRect &, int = 0, int = 100, int = 10) override { barExists = true; steps = 0; }
+    void createBar(int n) override { barExists = true; barSteps = n; steps = 0; }
     void stepBar() override { ++steps; }
     void setBarToMaximum() override {}
     void freeBar() override { barExists = false; }
