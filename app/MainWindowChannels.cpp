@@ -120,12 +120,7 @@ void TForm1::Addchannel1Click()
 {
     commitOpenEditors();
     m_doc.markChanged();
-    if (popupOpen())
-        closePopup();
-    if (listPickerOpen())
-        closeListPicker();
-    Button4->hide();
-    Button2->hide();
+    closeChannelPickers();
     addRow(m_doc);
 }
 
@@ -133,12 +128,7 @@ void TForm1::Deletechannel1Click()
 {
     commitOpenEditors();
     m_doc.markChanged();
-    if (popupOpen())
-        closePopup();
-    if (listPickerOpen())
-        closeListPicker();
-    Button4->hide();
-    Button2->hide();
+    closeChannelPickers();
     deleteSelectedRows(m_doc, m_platform);
 }
 
