@@ -56,9 +56,9 @@ void TForm1::FormCreate()
     m_doc.resetToStartup();
 
     // 2. Caption; the window opens maximised.
-    setWindowTitle(DocText::MainCaption);
+    showTitle(DocText::MainCaption);
     setWindowState(Qt::WindowMaximized);
-    connect(&m_doc, &ConfigDocument::titleChanged, this, &QWidget::setWindowTitle);
+    connect(&m_doc, &ConfigDocument::titleChanged, this, &TForm1::showTitle);
     createMenus();
 
     // 4. The page control fills the window; the channel grid fills its first page.
@@ -127,6 +127,8 @@ void TForm1::FormCreate()
 
     // The refresh of Load data and the status colours (MainWindowDatalogger.cpp).
     createDataloggerCommands();
+    // The status bar and "Operation log" (MainWindowStatus.cpp).
+    createStatusBar();
 }
 
 void TForm1::createMenus()
@@ -253,6 +255,7 @@ void TForm1::setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *for
             closeAllPickers();
             return m_file->saveQuestion();
         });
+    connectStatusSources();
     if (form2) {
         connect(form2, &TForm2::lastChannelColumnToggled, this, &TForm1::toggleLastChannelColumn);
         connect(form2, &TForm2::existingTableToggled, this, &TForm1::toggleExistingTable);

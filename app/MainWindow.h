@@ -1,9 +1,13 @@
 #pragma once
 
+#include "datalogger/core/OperationLog.h"
+#include "datalogger/core/ProgramStatus.h"
 #include "dialogs/DialogContext.h"
 #include "editing/EditingState.h"
 #include "editing/KeyCodes.h"
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -18,6 +22,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -36,6 +41,8 @@ class CellListPicker;
 class GridView;
 class PlatformServices;
 class NetworkDescription;
+class OperationLogWindow;
+class StoreDriver;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -59,6 +66,7 @@ class WidgetProgressPanel;
 //   MainWindowDatalogger.cpp  Select Datalogger, Load configurations, Load data
 //   MainWindowStore.cpp       the store command (and Check configuration)
 //   MainWindowMaintenance.cpp Memory status, MasterReset, About, Help
+//   MainWindowStatus.cpp      the status bar and the operation log
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -122,6 +130,27 @@ public:
     bool filterListPickerOpen() const; // ListBox2 (function lists)
     // Closes the filter table's open picker and hides its "MIB" and "+".
     void closeFilterPickers();
+
+    // The status bar and the operation log (MainWindowStatus.cpp). ---------
+    // The device server backend in use, as the status bar names it.
+    void setDeviceServerText(const QString &text);
+    // Where operations are recorded; none (the start value) records nothing.
+    void setOperationLogPath(const QString &path);
+    OperationLog *operationLog() const { return m_log.get(); }
+    // Records one operation (nothing without a log); a failing write is
+    // told to the user once and never stops the operation.
+    void logOperation(const QString &operation, const QString &datalogger, const QString &outcome,
+                      const QJsonArray &channels = {});
+    // Reads the selected datalogger's program state and ready marker again.
+    void readProgramStatus();
+    void updateStatusBar();
+    OperationLogWindow *operationLogWindow() const { return m_logWindow; }
+    QLabel *StatusDatalogger = nullptr;
+    QLabel *StatusServer = nullptr;
+    QLabel *StatusProgram = nullptr;
+    QLabel *StatusRefresh = nullptr;
+    QLabel *StatusModified = nullptr;
+    QAction *Operationlog1 = nullptr;
 
     // Components ------------------------------------------------------------
     QTabWidget *PageControl1;
@@ -198,6 +227,7 @@ public slots:
     void Loaddatafromdatalogger1Click();
     void MasterReset1Click();
     void Checkconfiguration1Click(); // MainWindowStore.cpp
+    void Operationlog1Click();       // MainWindowStatus.cpp
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
@@ -280,6 +310,11 @@ private:
     void createPickCheckers();
     void editorKeyDown(int key);
     void createDataloggerCommands();
+    void createStatusBar();
+    void connectStatusSources(); // the dialogs' ends, once they are set
+    // The window title with the modified marker's place ("[*]").
+    void showTitle(const QString &title);
+    void storeEnded(const StoreDriver &driver, int result); // result: StoreDriver::Result
     bool runLoadData();
 
     // Channel pickers
@@ -320,6 +355,12 @@ private:
     TForm5 *m_form5 = nullptr;
     TForm6 *m_form6 = nullptr;
     bool m_loadingData = false;
+    std::unique_ptr<OperationLog> m_log;
+    OperationLogWindow *m_logWindow = nullptr;
+    QString m_serverText;
+    ProgramStatus m_programStatus;
+    QString m_programStatusOf; // the datalogger m_programStatus is about
+    QDateTime m_lastRefresh;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};

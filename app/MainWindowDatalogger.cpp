@@ -84,7 +84,11 @@ void TForm1::Loaddatafromdatalogger1Click()
 {
     closeAllPickers();
     hideChannelButtons();
-    if (!runLoadData())
+    if (m_loadingData)
+        return;
+    const bool ok = runLoadData();
+    logOperation(Caption::LoadData, m_doc.datalogger(), ok ? LogOutcome::Complete : LogOutcome::NotComplete);
+    if (!ok)
         setRefreshInterval(0);
 }
 
@@ -97,6 +101,9 @@ bool TForm1::runLoadData()
     DataloggerEnv env {m_doc, m_device, m_platform, *m_progress};
     const bool ok = loadData(env);
     m_loadingData = false;
+    if (ok)
+        m_lastRefresh = QDateTime::currentDateTime();
+    updateStatusBar();
     return ok;
 }
 
@@ -109,6 +116,7 @@ void TForm1::setRefreshInterval(int ms)
     for (QAction *a : RefreshGroup1->actions())
         if (a->data().toInt() == qMax(ms, 0))
             a->setChecked(true);
+    updateStatusBar();
 }
 
 bool TForm1::refreshIdle() const

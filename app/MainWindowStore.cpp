@@ -21,9 +21,10 @@ void TForm1::Storedatatodatalogger1Click()
     closeAllPickers();
     DataloggerEnv env {m_doc, m_device, m_platform, *m_progress};
     StoreDriver driver(env);
-    driver.run();
+    const StoreDriver::Result result = driver.run();
     if (driver.duplicatePhysIdShown())
         Button4->hide();
+    storeEnded(driver, int(result));
 }
 
 void TForm1::Checkconfiguration1Click()

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -42,6 +43,11 @@ int main(int argc, char **argv)
     hx::TForm2 form2(&form1);
     hx::TForm6 form6(form1.dialogContext(), &form1);
     form1.setDialogs(&form4, &form3, &form5, &form2, &form6);
+    form1.setDeviceServerText(QStringLiteral("embedded simulator"));
+    // What was done to which datalogger, in the user's data folder.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!dataFolder.isEmpty())
+        form1.setOperationLogPath(dataFolder + QStringLiteral("/operations.jsonl"));
 
     platform.setDialogParent(&form1);
     platform.setInputAllowedWidget(form1.progressPanel().panel());

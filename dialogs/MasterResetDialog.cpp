@@ -163,12 +163,14 @@ void TForm6::Button3Click()
     if (m_inputHook)
         m_inputHook(m_status->panel());
     DataloggerEnv env {m_context.document, device, m_context.platform, *m_status};
-    const bool complete = MasterResetRun::run(env, Label3->text(), *m_status);
+    const QString datalogger = Label3->text();
+    const bool complete = MasterResetRun::run(env, datalogger, *m_status);
     if (m_inputHook)
         m_inputHook(nullptr);
     m_running = false;
     if (complete)
         close();
+    emit masterResetEnded(datalogger, complete);
 }
 
 } // namespace hx

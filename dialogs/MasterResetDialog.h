@@ -50,6 +50,10 @@ public:
     void Button3Click();
     void Button4Click();
 
+signals:
+    // A master reset of datalogger ran to its end, complete or not.
+    void masterResetEnded(const QString &datalogger, bool complete);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

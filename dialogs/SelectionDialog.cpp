@@ -1,5 +1,6 @@
 #include "dialogs/SelectionDialog.h"
 
+#include "datalogger/core/OperationLog.h"
 #include "datalogger/core/ReadBack.h"
 #include "datalogger/core/Selection.h"
 #include "device/DeviceError.h"
@@ -288,6 +289,7 @@ void TForm4::FormShow()
 
     // 3. Load mode.
     m_loadMode = false;
+    m_uploadSelects = false;
     setCaption(SelectionText::LoadCaption);
     setMinimumSize(kUploadMinWidth, kUploadHeight);
     setMaximumSize(QWIDGETSIZE_MAX, kUploadHeight);
@@ -327,20 +329,31 @@ void TForm4::Button1Click()
         return;
 
     const int capacityOfSelected = m_env.doc.capacity();
+    const auto ended = [&](const QString &outcome) {
+        emit operationEnded(Caption::SelectDatalogger, edit1, outcome);
+    };
     switch (SelectionCore::confirm(
         m_env, *m_server, edit1, [this](const QString &c) { setCaption(c); }, [this] { closeBeforeMessage(); })) {
     case SelectionCore::Outcome::TypeError:
+        ended(LogOutcome::NotADatalogger);
         FormShow();
         break;
     case SelectionCore::Outcome::ConfigurationsFound:
         m_capacityOfSelected = capacityOfSelected;
+        m_uploadSelects = true;
         Panel1->show();
         RadioButton4->setChecked(true);
         Button3->setFocus();
         break;
-    case SelectionCore::Outcome::Closed:
     case SelectionCore::Outcome::Selected:
+        done(QDialog::Accepted);
+        ended(LogOutcome::Complete);
+        break;
     case SelectionCore::Outcome::Failed:
+        done(QDialog::Accepted);
+        ended(LogOutcome::NotComplete);
+        break;
+    case SelectionCore::Outcome::Closed:
         done(QDialog::Accepted);
         break;
     }
@@ -432,6 +445,8 @@ void TForm4::Button3Click()
         // were.
         if (m_beforeLoad && !m_beforeLoad()) {
             done(QDialog::Rejected);
+            emit operationEnded(m_uploadSelects ? Caption::SelectDatalogger : Caption::LoadConfigurations,
+                                Edit1->text(), LogOutcome::Cancelled);
             return;
         }
     }
@@ -439,10 +454,18 @@ void TForm4::Button3Click()
         return;
     // The datalogger offered here becomes the selected one, with its capacity.
     m_capacityOfSelected.reset();
-    uploadConfigurations(m_env, *m_server, Edit1->text(), choice, windowTitle(), *m_notice,
-                         [this] { closeBeforeMessage(); });
+    const QString datalogger = Edit1->text();
+    const bool loaded = uploadConfigurations(m_env, *m_server, datalogger, choice, windowTitle(), *m_notice,
+                                             [this] { closeBeforeMessage(); });
     Panel4->hide();
     done(QDialog::Accepted);
+    if (m_uploadSelects)
+        emit operationEnded(Caption::SelectDatalogger, datalogger, LogOutcome::Complete);
+    if (choice != UploadChoice::None)
+        emit operationEnded(Caption::LoadConfigurations, datalogger, loaded ? LogOutcome::Complete : LogOutcome::NotComplete);
+    else if (!m_uploadSelects)
+        emit operationEnded(Caption::LoadConfigurations, datalogger, LogOutcome::NothingLoaded);
+    m_uploadSelects = false;
 }
 
 void TForm4::Button4Click()

@@ -84,6 +84,12 @@ public slots:
     void Travox1KeyDown(int key);
     void reject() override;
 
+signals:
+    // A selection or a load of configurations ended (not for "NONE" and not
+    // for Cancel, which change nothing): for the operation log and the
+    // status bar.
+    void operationEnded(const QString &operation, const QString &datalogger, const QString &outcome);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -110,6 +116,9 @@ private:
     std::unique_ptr<DeviceObjectServer> m_server;
     std::unique_ptr<WidgetProgressPanel> m_notice;
     bool m_loadMode = false;
+    // The upload panel shows after OK on the selection panel (not in load
+    // mode): its OK completes a selection.
+    bool m_uploadSelects = false;
     // While the upload panel offers the configurations of a datalogger not
     // yet selected, the capacity is that datalogger's: this is the capacity
     // of the datalogger still selected, restored unless its OK selects the

@@ -29,6 +29,7 @@ StoreDriver::Result StoreDriver::run()
     const QString &caption = Caption::Store;
     m_env.device.waiter().resetCancel();
     m_duplicatePhysId = false;
+    m_reset = {};
 
     if (m_env.ui.warningYesNo(kStoreConfirmation) != Answer::Yes)
         return Result::Declined;
@@ -74,11 +75,31 @@ StoreDriver::Result StoreDriver::run()
         m_ok = false;
     } else {
         label(QStringLiteral("comparing to existing configurations.."));
-        if (hasForeignPhysIds(m_env.doc) && m_env.ui.warningYesNo(kResetQuestion) == Answer::Yes) {
+        if (hasForeignPhysIds(m_env.doc)) {
+            m_reset.offered = true;
+            m_reset.accepted = m_env.ui.warningYesNo(kResetQuestion) == Answer::Yes;
+        }
+        if (m_reset.accepted) {
+            const TextTable &ex = m_env.doc.existing();
+            QList<int> unused;
+            QList<QString> physIds;
+            for (int n = 0; n < m_env.doc.capacity(); ++n)
+                if (isUnusedChannel(m_env.doc, n)) {
+                    unused.append(n);
+                    physIds.append(ex.cell(ExCol::PhysId, n));
+                }
             label(QStringLiteral("resetting unused.."));
-            if (!resetUnusedChannels(m_env, m_datalogger, *m_write)) {
+            m_reset.complete = resetUnusedChannels(m_env, m_datalogger, *m_write);
+            if (!m_reset.complete) {
                 m_ok = false;
                 errorReport(QStringLiteral(" - Reset did not complete properly."));
+            }
+            for (qsizetype i = 0; i < unused.size(); ++i) {
+                const QString marker = ex.cell(ExCol::PhysId, unused[i]);
+                const QString outcome = marker == ExMarker::Reset          ? QStringLiteral("reset")
+                                        : marker == ExMarker::ResetFailed ? QStringLiteral("failed")
+                                                                          : QStringLiteral("not reached");
+                m_reset.channels.append({ex.cell(ExCol::Channel, unused[i]), physIds[i], outcome});
             }
         }
         for (int r = 1; r < m_env.doc.channels().rowCountGrid() && m_ok; ++r) {

@@ -2,6 +2,7 @@
 
 #include "datalogger/core/ChannelWriter.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -34,6 +35,22 @@ public:
     // window hides Button4 (the table's current cell was moved already).
     bool duplicatePhysIdShown() const { return m_duplicatePhysId; }
 
+    // The offer to reset the channels the configuration no longer uses:
+    // whether it was made and taken, and for each such channel its PhysId
+    // and how its reset ended ("reset", "failed" or "not reached").
+    struct ResetChannel {
+        QString channel;
+        QString physId;
+        QString outcome;
+    };
+    struct ResetReport {
+        bool offered = false;
+        bool accepted = false;
+        bool complete = false;
+        QList<ResetChannel> channels;
+    };
+    const ResetReport &resetReport() const { return m_reset; }
+
 private:
     enum class RowEnd { Stored, Stop };
     RowEnd storeRow(int r);
@@ -50,6 +67,7 @@ private:
     bool m_ok = false;
     bool m_reserved = false;
     bool m_duplicatePhysId = false;
+    ResetReport m_reset;
 };
 
 inline const QString kStoreConfirmation =

@@ -139,3 +139,30 @@ struct MainWindowFixture {
         QTest::mouseClick(b, Qt::LeftButton);
     }
 };
+
+// The main window's title as the window shows it: Qt's modified marker
+// "[*]" shows as "*" while the document is modified and not at all
+// otherwise; "[*][*]" is a "[*]" of the title's own.
+inline QString shownTitle(const QWidget &w, bool withMarker = true)
+{
+    const QString t = w.windowTitle();
+    QString out;
+    for (qsizetype i = 0; i < t.size();) {
+        if (t.mid(i, 6) == QLatin1String("[*][*]")) {
+            out += QLatin1String("[*]");
+            i += 6;
+        } else if (t.mid(i, 3) == QLatin1String("[*]")) {
+            if (withMarker && w.isWindowModified())
+                out += QLatin1Char('*');
+            i += 3;
+        } else {
+            out += t[i++];
+        }
+    }
+    return out;
+}
+// The title text without the modified marker.
+inline QString titleText(const QWidget &w)
+{
+    return shownTitle(w, false);
+}

@@ -102,7 +102,7 @@ void TestFile::saveOnNewDocumentIsSaveAs()
     QVERIFY(QFile::exists(path));
     QVERIFY(f.doc.saved());
     QCOMPARE(f.doc.fileName(), path);
-    QCOMPARE(f.form1->windowTitle(), "Harvex Configuration Program - NONE - \"" + path + "\"");
+    QCOMPARE(shownTitle(*f.form1), "Harvex Configuration Program - NONE - \"" + path + "\"");
     QCOMPARE(f.doc.lastEdited(), QStringLiteral("12.12.2026"));
     QVERIFY(readAll(path).endsWith("Date:\r\n12.12.2026\r\n"));
 }
@@ -121,7 +121,7 @@ void TestFile::saveWritesToItsFileWithoutQuestions()
     QVERIFY(f.platform.boxes.isEmpty());
     QVERIFY(readAll(path).startsWith("----------\r\nInActive\r\n"));
     QVERIFY(f.doc.saved());
-    QCOMPARE(f.form1->windowTitle(), QStringLiteral("Harvex Configuration Program")); // Save leaves the title
+    QCOMPARE(shownTitle(*f.form1), QStringLiteral("Harvex Configuration Program")); // Save leaves the title
 }
 
 void TestFile::saveAsReplaceNoAsksAgain()
@@ -233,7 +233,7 @@ void TestFile::writeFailureKeepsNameAndClearsSaved()
     MainWindowFixture f;
     f.doc.setFileName(dir.filePath("gone/sub/x.configuration"));
     f.doc.rebuildTitle();
-    const QString title = f.form1->windowTitle();
+    const QString title = titleText(*f.form1);
     f.form1->Save1->trigger();
     QCOMPARE(f.platform.texts("error").size(), 1);
     QVERIFY(!f.doc.saved());
@@ -243,7 +243,7 @@ void TestFile::writeFailureKeepsNameAndClearsSaved()
     f.form1->SaveAs1->trigger();
     QCOMPARE(f.platform.texts("error").size(), 2);
     QCOMPARE(f.doc.fileName(), dir.filePath("gone/sub/x.configuration"));
-    QCOMPARE(f.form1->windowTitle(), title);
+    QCOMPARE(titleText(*f.form1), title);
     QVERIFY(!f.doc.saved());
 }
 
@@ -310,7 +310,7 @@ void TestFile::newKeepsCommentsAndSavedFlag()
     QCOMPARE(f.doc.comments(), QStringList {"keep"});
     QCOMPARE(f.form3->Memo1->toPlainText(), QStringLiteral("keep"));
     QVERIFY(!f.doc.saved());
-    QCOMPARE(f.form1->windowTitle(), QStringLiteral("Harvex Configuration Program - NET1.HRV_Main - \"Untitled\""));
+    QCOMPARE(titleText(*f.form1), QStringLiteral("Harvex Configuration Program - NET1.HRV_Main - \"Untitled\""));
     QCOMPARE(f.form1->StringGrid3->columnWidth(1), 85);
     // Still asked at closing.
     QVERIFY(!f.form1->FormCloseQuery());
@@ -354,7 +354,7 @@ void TestFile::openAppliesExtension()
     QCOMPARE(f.doc.comments(), QStringList {"from the file"});
     QCOMPARE(f.doc.fileName(), path);
     QVERIFY(f.doc.saved());
-    QCOMPARE(f.form1->windowTitle(), "Harvex Configuration Program - NONE - \"" + path + "\"");
+    QCOMPARE(shownTitle(*f.form1), "Harvex Configuration Program - NONE - \"" + path + "\"");
     QCOMPARE(f.form3->Edit1->text(), path);
     QCOMPARE(f.form3->Memo1->toPlainText(), QStringLiteral("from the file"));
 }
@@ -371,7 +371,7 @@ void TestFile::openReadFailure()
     f.form1->Open1->trigger();
     QCOMPARE(f.platform.texts("error").size(), 1);
     QCOMPARE(f.doc.fileName(), DocText::Untitled);
-    QCOMPARE(f.form1->windowTitle(), "Harvex Configuration Program - NONE - \"" + path + "\"");
+    QCOMPARE(titleText(*f.form1), "Harvex Configuration Program - NONE - \"" + path + "\"");
     QCOMPARE(f.column(ChCol::PhysId), QStringList {"NET1.A"});
     QCOMPARE(f.doc.comments(), QStringList {"previous"});
     // The half-replaced document is no file's content: it counts as changed.

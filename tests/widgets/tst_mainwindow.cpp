@@ -52,7 +52,7 @@ void TestMainWindow::startUp()
 {
     MainWindowFixture f;
     TForm1 &w = *f.form1;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Harvex Configuration Program"));
+    QCOMPARE(shownTitle(w), QStringLiteral("Harvex Configuration Program"));
     QVERIFY(w.windowState() & Qt::WindowMaximized);
     QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("Channel overview"));
     QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("Filters"));

@@ -138,7 +138,7 @@ void TestSelectionDialog::okOnSelectionPanel()
     if (prepare == FailSearch)
         f.network.failPath(Main + ".Channel_0.CollectConfig.CollectVariable.PhysId", QStringLiteral("Bus timeout"),
                            QStringLiteral("Value"));
-    const QString titleBefore = f.form1->windowTitle();
+    const QString titleBefore = shownTitle(*f.form1);
     TForm4 &d = *f.form4;
     QList<bool> openAtBoxes;
     f.platform.onBox = [&](const ScriptedPlatformServices::Box &) { openAtBoxes << d.isVisible(); };
@@ -151,7 +151,7 @@ void TestSelectionDialog::okOnSelectionPanel()
     QTEST(f.doc.capacity(), "capacity");
     QTEST(f.platform.texts("error"), "boxes");
     QCOMPARE(f.platform.boxes.size(), f.platform.texts("error").size());
-    QCOMPARE(f.form1->windowTitle(), datalogger == Aux ? title(Aux) : titleBefore);
+    QCOMPARE(shownTitle(*f.form1), datalogger == Aux ? title(Aux) : titleBefore);
     QFETCH(bool, openAtBox);
     QCOMPARE(openAtBoxes, QList<bool>(f.platform.boxes.size(), openAtBox));
 
@@ -201,7 +201,7 @@ void TestSelectionDialog::okOnUploadPanel()
     QVERIFY(!d.isVisible());
     QVERIFY(f.form1->isEnabled());
     QCOMPARE(f.doc.datalogger(), Main);
-    QCOMPARE(f.form1->windowTitle(), title(Main));
+    QCOMPARE(shownTitle(*f.form1), title(Main));
     QCOMPARE(f.column(ChCol::ChannelNo), channelNumbers);
     QCOMPARE(f.doc.saved(), saved);
     QVERIFY(f.platform.boxes.isEmpty());
