@@ -201,7 +201,7 @@ void TestSelectionDialog::okOnUploadPanel()
     QVERIFY(!d.isVisible());
     QVERIFY(f.form1->isEnabled());
     QCOMPARE(f.doc.datalogger(), Main);
-    QCOMPARE(shownTitle(*f.form1), title(Main));
+    QCOMPARE(titleText(*f.form1), title(Main));
     QCOMPARE(f.column(ChCol::ChannelNo), channelNumbers);
     QCOMPARE(f.doc.saved(), saved);
     QVERIFY(f.platform.boxes.isEmpty());
