@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "document/CsvCommands.h"
 #include "document/FileCommands.h"
 #include "widgets/CellBrowserPopup.h"
 #include "widgets/CellListPicker.h"
@@ -127,6 +128,9 @@ void TForm1::FormCreate()
 
     // The refresh of Load data and the status colours (MainWindowDatalogger.cpp).
     createDataloggerCommands();
+    createCsvCommands();
+    // Last, when every menu item exists.
+    createKeyboard();
 }
 
 void TForm1::createMenus()

@@ -32,6 +32,7 @@ class DeviceContext;
 class DeviceObjectServer;
 class FileCommands;
 class CellBrowserPopup;
+class CsvCommands;
 class CellListPicker;
 class GridView;
 class PlatformServices;
@@ -59,6 +60,8 @@ class WidgetProgressPanel;
 //   MainWindowDatalogger.cpp  Select Datalogger, Load configurations, Load data
 //   MainWindowStore.cpp       the store command (and Check configuration)
 //   MainWindowMaintenance.cpp Memory status, MasterReset, About, Help
+//   MainWindowCsv.cpp         File > Export and Import as CSV
+//   MainWindowKeyboard.cpp    menu mnemonics and shortcuts
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -178,6 +181,11 @@ public:
     QAction *Refresh1s1;
     QAction *Refresh5s1;
     QAction *Refresh10s1;
+    // File > Export and Import of the tables as CSV (MainWindowCsv.cpp).
+    QAction *ExportchannelsasCSV1;
+    QAction *ExportfiltersasCSV1;
+    QAction *ImportchannelsfromCSV1;
+    QAction *ImportfiltersfromCSV1;
 
 public slots:
     // File menu (MainWindowFile.cpp)
@@ -186,6 +194,10 @@ public slots:
     void Save1Click();
     void SaveAs1Click();
     void ConfigfileInfo1Click();
+    void ExportchannelsasCSV1Click();
+    void ExportfiltersasCSV1Click();
+    void ImportchannelsfromCSV1Click();
+    void ImportfiltersfromCSV1Click();
     // Edit menu
     void Deletechannel1Click();
     void Addchannel1Click();
@@ -280,6 +292,8 @@ private:
     void createPickCheckers();
     void editorKeyDown(int key);
     void createDataloggerCommands();
+    void createCsvCommands();  // MainWindowCsv.cpp
+    void createKeyboard();     // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
     bool runLoadData();
 
     // Channel pickers
@@ -306,6 +320,7 @@ private:
     DeviceContext &m_device;
     const NetworkDescription *m_network;
     std::unique_ptr<FileCommands> m_file;
+    std::unique_ptr<CsvCommands> m_csv;
     std::unique_ptr<WidgetProgressPanel> m_progress;
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;
