@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "document/CsvCommands.h"
 #include "document/FileCommands.h"
 #include "widgets/CellBrowserPopup.h"
 #include "widgets/CellListPicker.h"
@@ -129,6 +130,9 @@ void TForm1::FormCreate()
     createDataloggerCommands();
     // The status bar and "Operation log" (MainWindowStatus.cpp).
     createStatusBar();
+    createCsvCommands();
+    // Last, when every menu item exists.
+    createKeyboard();
 }
 
 void TForm1::createMenus()

@@ -37,6 +37,7 @@ class DeviceContext;
 class DeviceObjectServer;
 class FileCommands;
 class CellBrowserPopup;
+class CsvCommands;
 class CellListPicker;
 class GridView;
 class PlatformServices;
@@ -67,6 +68,8 @@ class WidgetProgressPanel;
 //   MainWindowStore.cpp       the store command (and Check configuration)
 //   MainWindowMaintenance.cpp Memory status, MasterReset, About, Help
 //   MainWindowStatus.cpp      the status bar and the operation log
+//   MainWindowCsv.cpp         File > Export and Import as CSV
+//   MainWindowKeyboard.cpp    menu mnemonics and shortcuts
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -207,6 +210,11 @@ public:
     QAction *Refresh1s1;
     QAction *Refresh5s1;
     QAction *Refresh10s1;
+    // File > Export and Import of the tables as CSV (MainWindowCsv.cpp).
+    QAction *ExportchannelsasCSV1;
+    QAction *ExportfiltersasCSV1;
+    QAction *ImportchannelsfromCSV1;
+    QAction *ImportfiltersfromCSV1;
 
 public slots:
     // File menu (MainWindowFile.cpp)
@@ -215,6 +223,10 @@ public slots:
     void Save1Click();
     void SaveAs1Click();
     void ConfigfileInfo1Click();
+    void ExportchannelsasCSV1Click();
+    void ExportfiltersasCSV1Click();
+    void ImportchannelsfromCSV1Click();
+    void ImportfiltersfromCSV1Click();
     // Edit menu
     void Deletechannel1Click();
     void Addchannel1Click();
@@ -315,6 +327,8 @@ private:
     // The window title with the modified marker's place ("[*]").
     void showTitle(const QString &title);
     void storeEnded(const StoreDriver &driver, int result); // result: StoreDriver::Result
+    void createCsvCommands();  // MainWindowCsv.cpp
+    void createKeyboard();     // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
     bool runLoadData();
 
     // Channel pickers
@@ -341,6 +355,7 @@ private:
     DeviceContext &m_device;
     const NetworkDescription *m_network;
     std::unique_ptr<FileCommands> m_file;
+    std::unique_ptr<CsvCommands> m_csv;
     std::unique_ptr<WidgetProgressPanel> m_progress;
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;

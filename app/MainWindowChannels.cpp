@@ -99,6 +99,8 @@ void TForm1::StringGrid1MouseDown(int col, int row)
     Button2->hide();
     Button3->hide();
     sortByColumn(m_doc, m_editing, col);
+    if (col < ChCol::Count)
+        StringGrid1->showSortIndicator(col, sortsAscending(col, !m_editing.channelSortFlags[col]));
 }
 
 void TForm1::StringGrid1DblClick()

@@ -243,6 +243,8 @@ void TForm1::StringGrid3MouseDown(int col, int row)
     QString error;
     if (!sortByColumn(m_doc, m_editing, col, &error))
         m_platform.error(error);
+    else if (col <= FiCol::SampleTime)
+        StringGrid3->showSortIndicator(col, sortsAscending(col, !m_editing.filterSortFlags[col]));
 }
 
 // ---- Row commands ---------------------------------------------------------------

@@ -8,4 +8,6 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
   app/MainWindowStatus.cpp
+  app/MainWindowCsv.cpp
+  app/MainWindowKeyboard.cpp
 )

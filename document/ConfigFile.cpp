@@ -495,6 +495,19 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const
 
 } // namespace
 
+QString cellProblem(const ConfigDocument &doc, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n')
+            return why(Problem::LineBreak, nullptr, 0, doc.separator);
+        if (c >= 0x80 && cp1252::byteOf(c) < 0)
+            return why(Problem::CodePage, nullptr, codePointAt(text, i), doc.separator);
+    }
+    const Reading r = readingOf(doc, text);
+    return why(r.problem, r.marker, 0, doc.separator);
+}
+
 QString checkWritable(const ConfigDocument &doc, const QString &dateText)
 {
     return encodeDocument(doc, dateText, [](const char *, qsizetype) {});

@@ -38,6 +38,12 @@ QString dateText(const QDate &date, const QString &shortDateFormat);
 // dateText is the date line the file would end with.
 QString checkWritable(const ConfigDocument &doc, const QString &dateText = QString());
 
+// Empty when text can be a cell of a configuration file and read back as it
+// was; otherwise why not ("it contains a line break", "its character U+0100
+// cannot be stored in a configuration file", "it is the record separator
+// ...", "it reads as the file marker ...").
+QString cellProblem(const ConfigDocument &doc, const QString &text);
+
 // The bytes of a file: every line ends with CR LF. Fails (returning false and
 // a text in *error) on a character outside the code page.
 bool encodeLines(const QStringList &lines, QByteArray *out, QString *error);

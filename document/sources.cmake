@@ -6,4 +6,7 @@ list(APPEND HX_CORE_SOURCES
   document/ConfigFile.h document/ConfigFile.cpp
   document/ConfigFileLayout.h document/ConfigFileReader.cpp
   document/FileCommands.h document/FileCommands.cpp
+  document/Csv.h document/Csv.cpp
+  document/TableCsv.h document/TableCsv.cpp
+  document/CsvCommands.h document/CsvCommands.cpp
 )

@@ -88,6 +88,19 @@ int compareNumber(const QString &a, const QString &b)
     return 0;
 }
 
+namespace {
+bool isNumberColumn(int col)
+{
+    return col == ChCol::Timer || col == ChCol::Value || col == ChCol::IdNo || col == ChCol::ChannelNo;
+}
+} // namespace
+
+bool sortsAscending(int col, bool flag)
+{
+    // Numbers sort largest first while the flag is false, texts A to Z.
+    return isNumberColumn(col) ? flag : !flag;
+}
+
 void sortByColumn(ConfigDocument &doc, EditingState &state, int col)
 {
     if (col < 0 || col >= ChCol::Count)
@@ -96,7 +109,7 @@ void sortByColumn(ConfigDocument &doc, EditingState &state, int col)
     int (*cmp)(const QString &, const QString &) = compareText;
     if (col == ChCol::Net)
         cmp = compareNet;
-    else if (col == ChCol::Timer || col == ChCol::Value || col == ChCol::IdNo || col == ChCol::ChannelNo)
+    else if (isNumberColumn(col))
         cmp = compareNumber;
     const bool reverse = state.channelSortFlags[col];
 

@@ -57,6 +57,9 @@ void doubleClick(ConfigDocument &doc, EditingState &state);
 // Rows that compare equal keep their order; cells that are no number sort
 // below every number. The document counts as changed.
 void sortByColumn(ConfigDocument &doc, EditingState &state, int col);
+// Whether the header sort of col with sort flag flag puts the smallest value
+// first (the order the sort indicator shows).
+bool sortsAscending(int col, bool flag);
 // The three comparisons: negative, zero or positive as a sorts before b in
 // ascending (flag false) order.
 int compareText(const QString &a, const QString &b);

@@ -100,6 +100,12 @@ KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftS
     return KeyCommand::None;
 }
 
+bool sortsAscending(int col, bool flag)
+{
+    // "Sample Time" sorts largest first while the flag is false, texts A to Z.
+    return col == FiCol::SampleTime ? flag : !flag;
+}
+
 bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *error)
 {
     if (col != FiCol::Used && col != FiCol::Name && col != FiCol::SampleTime)

@@ -70,6 +70,9 @@ KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftS
 // the sort before anything moved: the text of the problem goes to *error
 // and false is returned. Rows that compare equal keep their order.
 bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *error = nullptr);
+// Whether the header sort of col (0, 1 or 2) with sort flag flag puts the
+// smallest value first (the order the sort indicator shows).
+bool sortsAscending(int col, bool flag);
 
 // Add filter-row: clears the saved flag and appends an empty row.
 void addRow(ConfigDocument &doc);

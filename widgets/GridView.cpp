@@ -106,6 +106,18 @@ GridView::GridView(QWidget *parent)
 
 GridView::~GridView() = default;
 
+void GridView::showSortIndicator(int col, bool ascending)
+{
+    horizontalHeader()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    horizontalHeader()->setSortIndicatorShown(true);
+}
+
+void GridView::clearSortIndicator()
+{
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
 void GridView::setTable(TextTable *table)
 {
     if (m_table)
@@ -115,6 +127,7 @@ void GridView::setTable(TextTable *table)
     if (!table)
         return;
     connect(table, &QAbstractItemModel::modelReset, this, &GridView::syncFromTable);
+    connect(table, &QAbstractItemModel::modelReset, this, &GridView::clearSortIndicator);
     connect(table, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++m_syncing; });
     connect(table, &QAbstractItemModel::rowsRemoved, this, [this] {
         --m_syncing;

@@ -88,6 +88,11 @@ public:
 
     QRect cellRect(int col, int row) const;
 
+    // The arrow in the title of the column the rows were last sorted by. A
+    // table replaced as a whole (New, Open, an import) is sorted by nothing.
+    void showSortIndicator(int col, bool ascending);
+    void clearSortIndicator();
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -125,7 +125,7 @@ void TestLoadDataWindow::refreshRepeatsWhileIdle()
 {
     MainWindowFixture f;
     TForm1 &w = *f.form1;
-    QCOMPARE(w.Refreshdataevery1->title(), QStringLiteral("Refresh data every"));
+    QCOMPARE(w.Refreshdataevery1->title().remove(QLatin1Char('&')), QStringLiteral("Refresh data every")); // '&': its mnemonic
     QVERIFY(w.Datalogger1->actions().contains(w.Refreshdataevery1->menuAction()));
     QVERIFY(w.Refreshoff1->isChecked());
     QVERIFY(!w.Timer4->isActive());

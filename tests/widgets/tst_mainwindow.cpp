@@ -110,8 +110,10 @@ void TestMainWindow::menus()
     QFETCH(QString, action);
     MainWindowFixture f;
     QMenu *m = nullptr;
+    // The visible text: the '&' before a mnemonic letter is not shown.
+    auto shown = [](QString text) { return text.remove(QLatin1Char('&')); };
     for (QAction *a : f.form1->menuBar()->actions())
-        if (a->text() == menu)
+        if (shown(a->text()) == menu)
             m = a->menu();
     QVERIFY(m);
     QAction *found = nullptr;
@@ -119,7 +121,7 @@ void TestMainWindow::menus()
         if (a->objectName() == action)
             found = a;
     QVERIFY(found);
-    QTEST(found->text(), "caption");
+    QTEST(shown(found->text()), "caption");
 }
 
 void TestMainWindow::firstPaintOpensSelectionDialogOnce()

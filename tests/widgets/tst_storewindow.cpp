@@ -180,7 +180,7 @@ void TestStoreWindow::checkConfiguration()
     StoreFixture f;
     QVERIFY(f.show());
     TForm1 &w = *f.form1;
-    QCOMPARE(w.Checkconfiguration1->text(), QStringLiteral("Check configuration"));
+    QCOMPARE(w.Checkconfiguration1->text().remove(QLatin1Char('&')), QStringLiteral("Check configuration")); // '&': its mnemonic
     QVERIFY(w.Datalogger1->actions().contains(w.Checkconfiguration1));
 
     QStringList second = ConfigDocument::defaultFilterRow();
