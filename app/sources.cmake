@@ -7,4 +7,6 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowDatalogger.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
+  app/MainWindowUndo.cpp
+  app/DocumentUndo.h app/DocumentUndo.cpp
 )

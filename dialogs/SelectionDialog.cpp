@@ -435,12 +435,17 @@ void TForm4::Button3Click()
             return;
         }
     }
-    if (!ensureServer(ReadBackText::ErrorTag))
+    if (!ensureServer(ReadBackText::ErrorTag)) {
+        if (choice != UploadChoice::None && m_afterLoad)
+            m_afterLoad();
         return;
+    }
     // The datalogger offered here becomes the selected one, with its capacity.
     m_capacityOfSelected.reset();
     uploadConfigurations(m_env, *m_server, Edit1->text(), choice, windowTitle(), *m_notice,
                          [this] { closeBeforeMessage(); });
+    if (choice != UploadChoice::None && m_afterLoad)
+        m_afterLoad();
     Panel4->hide();
     done(QDialog::Accepted);
 }
