@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "document/CsvCommands.h"
+#include "app/DocumentUndo.h"
 #include "document/FileCommands.h"
 #include "widgets/CellBrowserPopup.h"
 #include "widgets/CellListPicker.h"
@@ -120,6 +121,7 @@ void TForm1::FormCreate()
         if (m_form3)
             m_form3->setFileNameField(path);
     };
+    createUndo();
 
     setAcceptDrops(true);
 
@@ -254,12 +256,21 @@ void TForm1::setDialogs(TForm4 *form4, TForm3 *form3, TForm5 *form5, TForm2 *for
     for (MainWindowDialog *d : std::initializer_list<MainWindowDialog *> {form4, form3, form5, form2, form6})
         if (d)
             d->setMainWindow(this);
-    if (form4)
+    if (form4) {
         form4->setBeforeLoad([this] {
             closeAllPickers();
-            return m_file->saveQuestion();
+            if (!m_file->saveQuestion())
+                return false;
+            m_undo->begin(QStringLiteral("load of configurations from datalogger"));
+            return true;
         });
+        form4->setAfterLoad([this] { m_undo->end(); });
+    }
     connectStatusSources();
+    if (form3) {
+        // What the comment box changed between opening and closing is one step.
+        connect(form3, &QDialog::finished, this, [this] { m_undo->end(); });
+    }
     if (form2) {
         connect(form2, &TForm2::lastChannelColumnToggled, this, &TForm1::toggleLastChannelColumn);
         connect(form2, &TForm2::existingTableToggled, this, &TForm1::toggleExistingTable);

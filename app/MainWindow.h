@@ -39,6 +39,8 @@ class FileCommands;
 class CellBrowserPopup;
 class CsvCommands;
 class CellListPicker;
+class DocumentUndo;
+class TextTable;
 class GridView;
 class PlatformServices;
 class NetworkDescription;
@@ -154,6 +156,12 @@ public:
     QLabel *StatusRefresh = nullptr;
     QLabel *StatusModified = nullptr;
     QAction *Operationlog1 = nullptr;
+    // The undo history of the document (MainWindowUndo.cpp).
+    DocumentUndo &undoHistory() const { return *m_undo; }
+    // Runs change as one undo step named name ("Undo <name>"): closes all
+    // pickers first, then keeps both tables and the comments as they were
+    // before and after. For any command that changes whole tables at once.
+    void undoableChange(const QString &name, const std::function<void()> &change);
 
     // Components ------------------------------------------------------------
     QTabWidget *PageControl1;
@@ -190,6 +198,8 @@ public:
     QAction *Save1;
     QAction *SaveAs1;
     QAction *ConfigfileInfo1;
+    QAction *Undo1;
+    QAction *Redo1;
     QAction *Deletechannel1;
     QAction *Addchannel1;
     QAction *Deletefilter1;
@@ -228,6 +238,8 @@ public slots:
     void ImportchannelsfromCSV1Click();
     void ImportfiltersfromCSV1Click();
     // Edit menu
+    void Undo1Click(); // MainWindowUndo.cpp
+    void Redo1Click();
     void Deletechannel1Click();
     void Addchannel1Click();
     void Deletefilter1Click();
@@ -315,6 +327,11 @@ protected:
 private:
     void FormCreate();
     void createMenus();
+    void createUndo();
+    void cellTyped(TextTable &table, int col, int row, const QString &before);
+    bool pickerBelow(const TextTable &table, int row) const;
+    // The cells of table that a Ctrl+V into the selection writes.
+    int pastedCells(const TextTable &table) const;
     void createChannelGrid();
     void createFilterGrid();
     void createChannelPickers();
@@ -356,6 +373,7 @@ private:
     const NetworkDescription *m_network;
     std::unique_ptr<FileCommands> m_file;
     std::unique_ptr<CsvCommands> m_csv;
+    std::unique_ptr<DocumentUndo> m_undo;
     std::unique_ptr<WidgetProgressPanel> m_progress;
     std::unique_ptr<DeviceObjectServer> m_channelPickChecker;
     std::unique_ptr<DeviceObjectServer> m_filterPickChecker;

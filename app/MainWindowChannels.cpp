@@ -2,6 +2,7 @@
 // commands of the Edit menu and Timer1.
 #include "app/MainWindow.h"
 
+#include "app/DocumentUndo.h"
 #include "widgets/GridView.h"
 #include "document/ConfigDocument.h"
 #include "editing/ChannelEditing.h"
@@ -75,7 +76,15 @@ bool TForm1::StringGrid1KeyDown(int key, ShiftState shift)
         closePopup();
     if (!Button3->isHidden())
         closeListPicker();
-    switch (ChannelEditing::keyDown(m_doc, m_editing, key, shift)) {
+    // The Status normalised and the cells pasted are one step.
+    TextTable &t = m_doc.channels();
+    const bool paste = key == Key::V && shift.ctrlOnly();
+    const int pasted = paste ? pastedCells(t) : 0;
+    KeyCommand command = KeyCommand::None;
+    m_undo->watchCells(t, t.selection().united(QRect(t.col(), t.row(), 1, 1)),
+                       [&] { command = ChannelEditing::keyDown(m_doc, m_editing, key, shift); },
+                       [&] { return paste ? pasteStepName(pasted) : QStringLiteral("Status change"); });
+    switch (command) {
     case KeyCommand::AddRow:
         Addchannel1Click();
         return true;
@@ -98,14 +107,21 @@ void TForm1::StringGrid1MouseDown(int col, int row)
     Button4->hide();
     Button2->hide();
     Button3->hide();
-    sortByColumn(m_doc, m_editing, col);
+    m_undo->change(QStringLiteral("sort by ") + m_doc.channels().cell(col, 0),
+                   [&] { sortByColumn(m_doc, m_editing, col); });
     if (col < ChCol::Count)
         StringGrid1->showSortIndicator(col, sortsAscending(col, !m_editing.channelSortFlags[col]));
 }
 
 void TForm1::StringGrid1DblClick()
 {
-    doubleClick(m_doc, m_editing);
+    const QPoint at = m_editing.lastPressed;
+    if (pickerBelow(m_doc.channels(), at.y())) {
+        doubleClick(m_doc, m_editing);
+        return;
+    }
+    m_undo->watchCells(m_doc.channels(), QRect(at, QSize(1, 1)), [&] { doubleClick(m_doc, m_editing); },
+                       [] { return QStringLiteral("Status change"); });
 }
 
 void TForm1::StringGrid1Enter()
@@ -123,7 +139,7 @@ void TForm1::Addchannel1Click()
     commitOpenEditors();
     m_doc.markChanged();
     closeChannelPickers();
-    addRow(m_doc);
+    m_undo->change(QStringLiteral("add of channel row"), [&] { addRow(m_doc); });
 }
 
 void TForm1::Deletechannel1Click()
@@ -131,7 +147,7 @@ void TForm1::Deletechannel1Click()
     commitOpenEditors();
     m_doc.markChanged();
     closeChannelPickers();
-    deleteSelectedRows(m_doc, m_platform);
+    m_undo->change(QStringLiteral("delete of channel rows"), [&] { deleteSelectedRows(m_doc, m_platform); });
 }
 
 } // namespace hx

@@ -11,6 +11,9 @@ void TForm1::createCsvCommands()
 {
     m_csv = std::make_unique<CsvCommands>(m_doc, m_platform);
     m_csv->closeAllPickers = [this] { closeAllPickers(); };
+    m_csv->applyChange = [this](const QString &name, const std::function<void()> &change) {
+        m_undo->change(name, change);
+    };
 
     auto action = [this](const char *name, const QString &caption, void (TForm1::*handler)()) {
         QAction *a = File1->addAction(caption);

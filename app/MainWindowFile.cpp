@@ -1,6 +1,7 @@
 // The File menu: New, Open, Save, Save As and Config-file Info.
 #include "app/MainWindow.h"
 
+#include "app/DocumentUndo.h"
 #include "document/FileCommands.h"
 #include "dialogs/ConfigInfoDialog.h"
 
@@ -29,6 +30,8 @@ void TForm1::SaveAs1Click()
 void TForm1::ConfigfileInfo1Click()
 {
     closeAllPickers();
+    if (m_form3)
+        m_undo->begin(QStringLiteral("edit of comments"));
     showDialog(m_form3);
 }
 

@@ -5,6 +5,7 @@
 // (Panel3 with Travox2, "MIB" Button11). Timer3 returns the selection to the
 // picker's cell after a picker closed under a click below it.
 #include "app/MainWindow.h"
+#include "app/DocumentUndo.h"
 
 #include "widgets/CellBrowserPopup.h"
 #include "widgets/CellListPicker.h"
@@ -218,7 +219,13 @@ bool TForm1::StringGrid3KeyDown(int key, ShiftState shift)
     if (filterPopupOpen())
         Button11Click();
     Button11->hide();
-    switch (keyDown(m_doc, m_editing, key, shift)) {
+    TextTable &t = m_doc.filters();
+    const bool paste = key == Key::V && shift.ctrlOnly();
+    const int pasted = paste ? pastedCells(t) : 0;
+    KeyCommand command = KeyCommand::None;
+    m_undo->watchCells(t, t.selection(), [&] { command = keyDown(m_doc, m_editing, key, shift); },
+                       [&] { return pasteStepName(pasted); });
+    switch (command) {
     case KeyCommand::AddRow:
         Addfilter1Click();
         return true;
@@ -241,7 +248,10 @@ void TForm1::StringGrid3MouseDown(int col, int row)
     Button10->hide();
     Button11->hide();
     QString error;
-    if (!sortByColumn(m_doc, m_editing, col, &error))
+    bool sorted = true;
+    m_undo->change(QStringLiteral("sort by ") + m_doc.filters().cell(col, 0),
+                   [&] { sorted = sortByColumn(m_doc, m_editing, col, &error); });
+    if (!sorted)
         m_platform.error(error);
     else if (col <= FiCol::SampleTime)
         StringGrid3->showSortIndicator(col, sortsAscending(col, !m_editing.filterSortFlags[col]));
@@ -254,7 +264,7 @@ void TForm1::Addfilter1Click()
     commitOpenEditors();
     m_doc.markChanged();
     closeFilterPickers();
-    addRow(m_doc);
+    m_undo->change(QStringLiteral("add of filter row"), [&] { addRow(m_doc); });
     PageControl1->setCurrentWidget(TabSheet2);
     StringGrid3->setFocus();
 }
@@ -264,7 +274,7 @@ void TForm1::Deletefilter1Click()
     commitOpenEditors();
     m_doc.markChanged();
     closeFilterPickers();
-    deleteCurrentRow(m_doc, m_editing, m_platform);
+    m_undo->change(QStringLiteral("delete of filter row"), [&] { deleteCurrentRow(m_doc, m_editing, m_platform); });
 }
 
 // ---- List picker -----------------------------------------------------------------
@@ -308,7 +318,10 @@ void TForm1::ListBox2DblClick()
     const QList<QListWidgetItem *> chosen = ListBox2->selectedItems();
     if (!chosen.isEmpty()) {
         // An empty line empties the cell.
-        m_doc.filters().setCell(m_editing.pickerAnchor.x(), m_editing.pickerAnchor.y(), chosen.first()->text());
+        const QPoint a = m_editing.pickerAnchor;
+        m_undo->watchCells(m_doc.filters(), QRect(a, QSize(1, 1)),
+                           [&] { m_doc.filters().setCell(a.x(), a.y(), chosen.first()->text()); },
+                           [&] { return pickStepName(m_doc.filters(), a); });
         m_doc.markChanged();
     }
     Button10Click();
@@ -344,7 +357,10 @@ void TForm1::Button11Click()
 
 void TForm1::Travox2DblClick()
 {
-    pick(m_doc, m_editing, m_platform, filterPickChecker(), Travox2->PhysId());
+    const QPoint a = m_editing.pickerAnchor;
+    m_undo->watchCells(m_doc.filters(), QRect(a, QSize(1, 1)),
+                       [&] { pick(m_doc, m_editing, m_platform, filterPickChecker(), Travox2->PhysId()); },
+                       [&] { return pickStepName(m_doc.filters(), a); });
     if (filterPopupOpen())
         Button11Click();
 }

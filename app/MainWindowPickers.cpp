@@ -2,6 +2,7 @@
 // with Travox1) for "Selected physID", the list of filter names (Panel4 with
 // ListBox1) for "Filter", their buttons and Timer2.
 #include "app/MainWindow.h"
+#include "app/DocumentUndo.h"
 
 #include "widgets/CellBrowserPopup.h"
 #include "widgets/CellListPicker.h"
@@ -157,8 +158,12 @@ void TForm1::Travox1DblClick()
     const QString physId = Travox1->PhysId();
     const bool newRow = CheckBox1->isChecked();
     PickOutcome outcome = PickOutcome::NotSimple;
+    TextTable &t = m_doc.channels();
+    const QPoint anchor(ChCol::PhysId, m_editing.pickerAnchor.y());
     if (DeviceObjectServer *checker = channelPickChecker())
-        outcome = pick(m_doc, m_editing, m_platform, *checker, physId, newRow);
+        m_undo->watchCells(t, QRect(anchor, QSize(1, 1)),
+                           [&] { outcome = pick(m_doc, m_editing, m_platform, *checker, physId, newRow); },
+                           [&] { return pickStepName(t, anchor); });
     else
         m_platform.error(NotSimpleType);
     switch (outcome) {
@@ -171,6 +176,8 @@ void TForm1::Travox1DblClick()
         closePopup();
         break;
     case PickOutcome::RowAdded:
+        // The new row stays the last row when the pop-up closes.
+        m_undo->rowAppended(QStringLiteral("pick into a new channel row"), t, m_editing.rowStore.last());
         Travox1->setFocus(); // ready for the next pick
         break;
     }
@@ -228,7 +235,9 @@ void TForm1::ListBox1DblClick()
     const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
     if (!chosen.isEmpty()) {
         TextTable &t = m_doc.channels();
-        t.setCell(t.col(), t.row(), chosen.first()->text());
+        const QPoint at(t.col(), t.row());
+        m_undo->watchCells(t, QRect(at, QSize(1, 1)), [&] { t.setCell(at.x(), at.y(), chosen.first()->text()); },
+                           [&] { return pickStepName(t, at); });
         m_doc.markChanged();
     }
     closeListPicker();

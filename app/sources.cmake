@@ -10,4 +10,6 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowStatus.cpp
   app/MainWindowCsv.cpp
   app/MainWindowKeyboard.cpp
+  app/MainWindowUndo.cpp
+  app/DocumentUndo.h app/DocumentUndo.cpp
 )

@@ -450,13 +450,18 @@ void TForm4::Button3Click()
             return;
         }
     }
-    if (!ensureServer(ReadBackText::ErrorTag))
+    if (!ensureServer(ReadBackText::ErrorTag)) {
+        if (choice != UploadChoice::None && m_afterLoad)
+            m_afterLoad();
         return;
+    }
     // The datalogger offered here becomes the selected one, with its capacity.
     m_capacityOfSelected.reset();
     const QString datalogger = Edit1->text();
     const bool loaded = uploadConfigurations(m_env, *m_server, datalogger, choice, windowTitle(), *m_notice,
                                              [this] { closeBeforeMessage(); });
+    if (choice != UploadChoice::None && m_afterLoad)
+        m_afterLoad();
     Panel4->hide();
     done(QDialog::Accepted);
     if (m_uploadSelects)

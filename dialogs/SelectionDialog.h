@@ -46,6 +46,8 @@ public:
     // the main window closes its pickers and asks the save question there.
     // False (Cancel) leaves the document and the selection as they were.
     void setBeforeLoad(std::function<bool()> hook) { m_beforeLoad = std::move(hook); }
+    // Runs after a load of configurations, whether or not it completed.
+    void setAfterLoad(std::function<void()> hook) { m_afterLoad = std::move(hook); }
 
     // The shared server instance (null if it could not be created).
     DeviceObjectServer *server() const { return m_server.get(); }
@@ -113,6 +115,7 @@ private:
     DataloggerEnv m_env;
     const NetworkDescription *m_network;
     std::function<bool()> m_beforeLoad;
+    std::function<void()> m_afterLoad;
     std::unique_ptr<DeviceObjectServer> m_server;
     std::unique_ptr<WidgetProgressPanel> m_notice;
     bool m_loadMode = false;

@@ -125,7 +125,12 @@ void CsvCommands::importTable(CsvTable table)
                              .arg(rows.size() - 1));
         return;
     }
-    TableCsv::apply(m_doc, table, rows);
+    const auto change = [&] { TableCsv::apply(m_doc, table, rows); };
+    if (applyChange)
+        applyChange(table == CsvTable::Channels ? QStringLiteral("import of channels from CSV")
+                                               : QStringLiteral("import of filters from CSV"), change);
+    else
+        change();
 }
 
 } // namespace hx

@@ -30,6 +30,9 @@ public:
 
     // Run first: closes the pickers of both tables (and commits open editors).
     std::function<void()> closeAllPickers;
+    // Runs an import's change of the table; the window makes it one undo
+    // step named name. Without it the change runs as it is.
+    std::function<void(const QString &name, const std::function<void()> &change)> applyChange;
 
     void exportTable(CsvTable table);
     void importTable(CsvTable table);

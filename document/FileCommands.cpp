@@ -44,6 +44,8 @@ void FileCommands::newFile()
     if (!saveQuestion())
         return;
     m_doc.newConfiguration();
+    if (documentReplaced)
+        documentReplaced();
 }
 
 void FileCommands::open()
@@ -89,6 +91,8 @@ void FileCommands::readFile(const QString &chosenPath)
         m_doc.setFileName(DocText::Untitled); // the title keeps the opened path
         // Part of the document was replaced: it is no longer what any file holds.
         m_doc.setSaved(false);
+        if (documentReplaced)
+            documentReplaced();
         return;
     }
     if (fileRead)
@@ -98,6 +102,8 @@ void FileCommands::readFile(const QString &chosenPath)
         m_doc.setSaved(false);
         m_platform.error(QStringLiteral("\"%1\": %2").arg(path, incomplete));
     }
+    if (documentReplaced)
+        documentReplaced();
 }
 
 bool FileCommands::writeTo(const QString &path)

@@ -30,6 +30,8 @@ public:
     std::function<void()> closeAllPickers;
     // After a file was read: the full path for the information dialog.
     std::function<void(const QString &path)> fileRead;
+    // After New, and after Open replaced the document (in full or in part).
+    std::function<void()> documentReplaced;
 
     // ".configuration" is appended unless the fourteenth character from the
     // end is a full stop (a path ending in any fourteen-character tail that

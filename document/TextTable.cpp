@@ -205,8 +205,10 @@ bool TextTable::setData(const QModelIndex &index, const QVariant &value, int rol
     const QString text = value.toString();
     if (at(index.column(), index.row()) == text)
         return true;
+    const QString before = at(index.column(), index.row());
     setCell(index.column(), index.row(), text);
     emit cellEdited(index.column(), index.row());
+    emit cellTextEdited(index.column(), index.row(), before);
     return true;
 }
 

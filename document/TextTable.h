@@ -43,6 +43,9 @@ public:
     void replaceAll(QVector<QStringList> rows);
     // The same from row-major cells: rows * colCount() texts.
     void replaceAllFlat(QVector<QString> cells);
+    // Every cell, row-major (row 0 included): shared with the table until
+    // either changes, so a copy is cheap.
+    const QVector<QString> &flatCells() const { return m_cells; }
 
     QStringList titles() const { return rowCells(0); }
     void setTitles(const QStringList &titles) { setRowCells(0, titles); }
@@ -76,6 +79,8 @@ signals:
     void selectionChanged(const QRect &selection);
     // A cell was edited in place through the model (typing in the view).
     void cellEdited(int col, int row);
+    // The same, with the text the cell held before.
+    void cellTextEdited(int col, int row, const QString &before);
 
 private:
     QString &at(int col, int row) { return m_cells[qsizetype(row) * m_cols + col]; }
