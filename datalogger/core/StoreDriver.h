@@ -1,6 +1,8 @@
 #pragma once
 
 #include "datalogger/core/ChannelWriter.h"
+#include "datalogger/core/StoreOutcome.h"
+#include "datalogger/core/StorePlan.h"
 
 #include <QString>
 #include <memory>
@@ -34,9 +36,15 @@ public:
     // window hides Button4 (the table's current cell was moved already).
     bool duplicatePhysIdShown() const { return m_duplicatePhysId; }
 
+    // What the last run did to each row and channel; ran is false when it
+    // stopped before touching the datalogger (declined, invalid).
+    const StoreOutcome &outcome() const { return m_outcome; }
+
 private:
     enum class RowEnd { Stored, Stop };
     RowEnd storeRow(int r);
+    void rowFailed(int r, const QString &error);
+    void noteResets(const StorePlan &plan);
     void errorReport(const QString &text, bool release = true);
     void label(const QString &step);
     void waitDataReady();
@@ -46,7 +54,8 @@ private:
     std::unique_ptr<DeviceObjectServer> m_read;
     std::unique_ptr<DeviceObjectServer> m_write;
     std::unique_ptr<ChannelWriter> m_writer;
-    ChannelSettings m_settings;
+    StorePlan m_plan;
+    StoreOutcome m_outcome;
     bool m_ok = false;
     bool m_reserved = false;
     bool m_duplicatePhysId = false;
