@@ -19,7 +19,9 @@ bool StorePlan::changesNothing() const
     return true;
 }
 
-StorePlan planStore(const ConfigDocument &doc, const TextTable &ex)
+namespace {
+
+StorePlan planRows(const ConfigDocument &doc, const TextTable &ex, bool assumeReset)
 {
     StorePlan plan;
     const int capacity = doc.capacity();
@@ -38,8 +40,13 @@ StorePlan planStore(const ConfigDocument &doc, const TextTable &ex)
         const QString &id = held[n];
         if (id.isEmpty() || id == ExMarker::Reset || id == ExMarker::ResetFailed || id == ExMarker::EmptyChannel)
             continue;
-        if (!configured.contains(id))
+        if (!configured.contains(id)) {
             plan.foreign.append({n, id});
+            if (assumeReset) {
+                held[n] = ExMarker::Reset;
+                continue;
+            }
+        }
         if (first.contains(id))
             plan.duplicates.append({n, id});
         else
@@ -81,6 +88,19 @@ StorePlan planStore(const ConfigDocument &doc, const TextTable &ex)
             }
         }
         plan.rows.append(p);
+    }
+    return plan;
+}
+
+} // namespace
+
+StorePlan planStore(const ConfigDocument &doc, const TextTable &ex, bool assumeReset)
+{
+    StorePlan plan = planRows(doc, ex, assumeReset);
+    const StorePlan reset = assumeReset || plan.foreign.isEmpty() ? plan : planRows(doc, ex, true);
+    for (int i = 0; i < plan.rows.size(); ++i) {
+        plan.rows[i].afterReset = reset.rows[i].action;
+        plan.rows[i].channelAfterReset = reset.rows[i].channel;
     }
     return plan;
 }

@@ -34,6 +34,10 @@ struct PlannedRow {
     ChannelSettings settings;
     QList<SettingChange> changes; // Update: what the update writes
     QList<int> duplicates;        // other channels holding the PhysId (the store offers to clear them)
+    // What becomes of the row if the user lets the store reset the channels
+    // of foreign PhysIds (a new row may take one of them).
+    Action afterReset = Action::New;
+    QString channelAfterReset;
 };
 
 // A datalogger channel the plan has something to say about.
@@ -55,7 +59,9 @@ struct StorePlan {
 // included). Rows are planned in order with one set of settings, as the
 // store extracts them; a new row takes the lowest free channel not taken by
 // an earlier row.
-StorePlan planStore(const ConfigDocument &doc, const TextTable &existing);
+// With assumeReset the channels of foreign PhysIds count as reset (free).
+// afterReset and channelAfterReset are those of the plan with the reset.
+StorePlan planStore(const ConfigDocument &doc, const TextTable &existing, bool assumeReset = false);
 
 // The reset question's details: "Channel <n>: <PhysId>", one a line.
 QString foreignChannelsText(const StorePlan &plan);
