@@ -27,6 +27,7 @@ class QTimer;
 
 namespace hx {
 
+class ComparisonWindow;
 class ConfigDocument;
 class DeviceContext;
 class DeviceObjectServer;
@@ -163,6 +164,7 @@ public:
     QAction *Deletefilter1;
     QAction *Addfilter1;
     QAction *Selectcontroller1;
+    QAction *Comparewithdatalogger1;
     QAction *Storedatatodatalogger1;
     QAction *Loadconfigurationsfromdatalogger1;
     QAction *Loaddatafromdatalogger1;
@@ -198,6 +200,7 @@ public slots:
     void Loaddatafromdatalogger1Click();
     void MasterReset1Click();
     void Checkconfiguration1Click(); // MainWindowStore.cpp
+    void Comparewithdatalogger1Click(); // MainWindowCompare.cpp
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
@@ -300,6 +303,8 @@ private:
     QTableView *existingTableView();
 
     ConfigDocument &m_doc;
+    ComparisonWindow *m_comparison = nullptr; // made on first use
+    ComparisonWindow &comparisonWindow();
     EditingState m_editing;
     bool m_firstPaintPending = true;
     PlatformServices &m_platform;
