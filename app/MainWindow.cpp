@@ -173,6 +173,8 @@ void TForm1::createMenus()
 
     Datalogger1 = menu("Datalogger1", QStringLiteral("Datalogger"));
     Selectcontroller1 = action(Datalogger1, "Selectcontroller1", QStringLiteral("Select Datalogger"), &TForm1::Selectcontroller1Click);
+    Comparewithdatalogger1 = action(Datalogger1, "Comparewithdatalogger1", QStringLiteral("Compare with datalogger"),
+                                    &TForm1::Comparewithdatalogger1Click);
     Storedatatodatalogger1 = action(Datalogger1, "Storedatatodatalogger1", QStringLiteral("Store configurations to datalogger"),
                                     &TForm1::Storedatatodatalogger1Click);
     Checkconfiguration1 = action(Datalogger1, "Checkconfiguration1", QStringLiteral("Check configuration"),

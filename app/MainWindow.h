@@ -32,6 +32,7 @@ class QTimer;
 
 namespace hx {
 
+class ComparisonWindow;
 class ConfigDocument;
 class DeviceContext;
 class DeviceObjectServer;
@@ -205,6 +206,7 @@ public:
     QAction *Deletefilter1;
     QAction *Addfilter1;
     QAction *Selectcontroller1;
+    QAction *Comparewithdatalogger1;
     QAction *Storedatatodatalogger1;
     QAction *Loadconfigurationsfromdatalogger1;
     QAction *Loaddatafromdatalogger1;
@@ -252,6 +254,7 @@ public slots:
     void MasterReset1Click();
     void Checkconfiguration1Click(); // MainWindowStore.cpp
     void Operationlog1Click();       // MainWindowStatus.cpp
+    void Comparewithdatalogger1Click(); // MainWindowCompare.cpp
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
@@ -366,6 +369,8 @@ private:
     QTableView *existingTableView();
 
     ConfigDocument &m_doc;
+    ComparisonWindow *m_comparison = nullptr; // made on first use
+    ComparisonWindow &comparisonWindow();
     EditingState m_editing;
     bool m_firstPaintPending = true;
     PlatformServices &m_platform;

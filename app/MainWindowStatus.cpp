@@ -113,11 +113,7 @@ void TForm1::storeEnded(const StoreDriver &driver, int result)
     const QString datalogger = m_doc.datalogger();
     const StoreDriver::ResetReport &reset = driver.resetReport();
     if (reset.offered) {
-        QJsonArray channels;
-        for (const StoreDriver::ResetChannel &c : reset.channels)
-            channels.append(QJsonObject {{QStringLiteral("channel"), c.channel},
-                                         {QStringLiteral("physId"), c.physId},
-                                         {QStringLiteral("outcome"), c.outcome}});
+        const QJsonArray channels = outcomeToJson(reset.channels);
         const QString outcome = !reset.accepted ? LogOutcome::Declined
                                 : reset.complete ? LogOutcome::Complete
                                                  : LogOutcome::NotComplete;
@@ -138,7 +134,7 @@ void TForm1::storeEnded(const StoreDriver &driver, int result)
         outcome = LogOutcome::NotComplete;
         break;
     }
-    logOperation(Caption::Store, datalogger, outcome);
+    logOperation(Caption::Store, datalogger, outcome, outcomeToJson(driver.outcome()));
     if (StoreDriver::Result(result) != StoreDriver::Result::Declined)
         readProgramStatus();
     updateStatusBar();

@@ -8,6 +8,7 @@
 #include "datalogger/DataloggerEnv.h"
 #include "datalogger/core/StoreDriver.h"
 #include "datalogger/core/Validation.h"
+#include "dialogs/ComparisonWindow.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,6 +25,13 @@ void TForm1::Storedatatodatalogger1Click()
     const StoreDriver::Result result = driver.run();
     if (driver.duplicatePhysIdShown())
         Button4->hide();
+    // What the store did to each row, beside the summary box.
+    if (driver.outcome().ran) {
+        ComparisonWindow &w = comparisonWindow();
+        w.showOutcome(m_doc.datalogger(), driver.outcome(), result == StoreDriver::Result::Complete);
+        w.show();
+        w.raise();
+    }
     storeEnded(driver, int(result));
 }
 

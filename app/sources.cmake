@@ -6,6 +6,7 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowFile.cpp
   app/MainWindowDatalogger.cpp
   app/MainWindowStore.cpp
+  app/MainWindowCompare.cpp
   app/MainWindowMaintenance.cpp
   app/MainWindowStatus.cpp
   app/MainWindowCsv.cpp

@@ -7,4 +7,5 @@ list(APPEND HX_DIALOG_SOURCES
   dialogs/MemoryStatusWindow.h dialogs/MemoryStatusWindow.cpp
   dialogs/MasterResetDialog.h dialogs/MasterResetDialog.cpp
   dialogs/OperationLogWindow.h dialogs/OperationLogWindow.cpp
+  dialogs/ComparisonWindow.h dialogs/ComparisonWindow.cpp
 )

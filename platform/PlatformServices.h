@@ -28,6 +28,13 @@ public:
     // box without an icon.
     virtual Answer warningYesNo(const QString &text) = 0;
     virtual Answer warningYesNoCancel(const QString &text) = 0;
+    // A Yes/No warning whose box also carries details (what the question is
+    // about, one item a line) that the user may unfold.
+    virtual Answer warningYesNoDetails(const QString &text, const QString &details)
+    {
+        Q_UNUSED(details);
+        return warningYesNo(text);
+    }
     virtual void error(const QString &text) = 0;
     virtual void information(const QString &text) = 0;
     virtual void message(const QString &text) = 0;

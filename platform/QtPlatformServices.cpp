@@ -42,6 +42,14 @@ Answer QtPlatformServices::warningYesNo(const QString &text)
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Answer QtPlatformServices::warningYesNoDetails(const QString &text, const QString &details)
+{
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Yes | QMessageBox::No, boxParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setDetailedText(details);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 Answer QtPlatformServices::warningYesNoCancel(const QString &text)
 {
     auto r = QMessageBox::warning(boxParent(), appTitle(), text,

@@ -28,6 +28,7 @@ public:
 
     Answer warningYesNo(const QString &text) override;
     Answer warningYesNoCancel(const QString &text) override;
+    Answer warningYesNoDetails(const QString &text, const QString &details) override;
     void error(const QString &text) override;
     void information(const QString &text) override;
     void message(const QString &text) override;

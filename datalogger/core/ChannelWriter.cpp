@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace hx {
 
 namespace {
@@ -261,41 +263,74 @@ void ChannelWriter::writeChannel(const QString &channel, const ChannelSettings &
     writeValue(path(channel, ChannelMember::Functions), s.functionCode);
 }
 
-void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &channel, const ChannelSettings &s)
+QList<SettingChange> channelUpdateChanges(const TextTable &ex, int m, const ChannelSettings &s)
 {
-    auto differs = [&](int col, const QString &value) { return ex.cell(col, m) != value; };
-    auto differsNumber = [&](int col, const QString &value) { return !NumberText::sameValue(ex.cell(col, m), value); };
-    auto differsCode = [&](int col, int code) { return differsNumber(col, QString::number(code)); };
-    const ChannelNumbers n = channelNumbers(s);
-
+    QList<SettingChange> out;
+    auto text = [&](UpdateStep step, const char *setting, int col, const QString &value) {
+        if (ex.cell(col, m) != value)
+            out.append({step, QLatin1String(setting), ex.cell(col, m), value});
+    };
+    auto number = [&](UpdateStep step, const char *setting, int col, const QString &value) {
+        if (!NumberText::sameValue(ex.cell(col, m), value))
+            out.append({step, QLatin1String(setting), ex.cell(col, m), value});
+    };
+    auto code = [&](UpdateStep step, const char *setting, int col, int value) {
+        number(step, setting, col, QString::number(value));
+    };
+    using S = UpdateStep;
+    number(S::SamplePreset, "Sample Time", ExCol::SamplePreset, s.sampleTime);
+    number(S::CompressTolerance, "Deviation Tolerance", ExCol::Tolerance, s.tolerance);
+    code(S::ThresholdFunction, "Threshold function", ExCol::ThresholdFunction, s.thresholdCode);
+    number(S::ThresholdValues, "TH min", ExCol::ThresholdMin, s.thresholdMin);
+    number(S::ThresholdValues, "TH max", ExCol::ThresholdMax, s.thresholdMax);
     // A condition without a variable (the function "Disabled" and no
     // "Con physID") has no reference to write.
-    const bool condition = !s.conditionPhysId.isEmpty()
-        && (differs(ExCol::ConditionPhysId, s.conditionPhysId) || differs(ExCol::ConditionNet, s.conditionNet));
-    if (condition)
+    if (!s.conditionPhysId.isEmpty()) {
+        text(S::Condition, "Con physID", ExCol::ConditionPhysId, s.conditionPhysId);
+        text(S::Condition, "Con net", ExCol::ConditionNet, s.conditionNet);
+    }
+    code(S::ConditionFunction, "Condition function", ExCol::ConditionFunction, s.conditionCode);
+    number(S::ConditionValues, "Con min", ExCol::ConditionMin, s.conditionMin);
+    number(S::ConditionValues, "Con max", ExCol::ConditionMax, s.conditionMax);
+    number(S::HeartBeatTime, "HB Secs", ExCol::HeartBeatTime, s.heartbeatSecs);
+    text(S::EnableBits, "Threshold enable", ExCol::ThresholdEnable, s.thresholdEnable);
+    text(S::EnableBits, "Condition enable", ExCol::ConditionEnable, s.conditionEnable);
+    text(S::EnableBits, "Heartbeat enable", ExCol::HeartbeatEnable, s.heartbeatEnable);
+    code(S::Functions, "Function", ExCol::Functions, s.functionCode);
+    return out;
+}
+
+void ChannelWriter::updateChannel(const TextTable &ex, int m, const QString &channel, const ChannelSettings &s)
+{
+    const ChannelNumbers n = channelNumbers(s);
+    const QList<SettingChange> changes = channelUpdateChanges(ex, m, s);
+    auto writes = [&](UpdateStep step) {
+        return std::any_of(changes.begin(), changes.end(), [&](const SettingChange &c) { return c.step == step; });
+    };
+    using S = UpdateStep;
+    if (writes(S::Condition))
         checkNetText(s.conditionNet);
 
-    if (differsNumber(ExCol::SamplePreset, s.sampleTime))
+    if (writes(S::SamplePreset))
         writeValue(path(channel, ChannelMember::SamplePreset), n.sampleTime);
-    if (differsNumber(ExCol::Tolerance, s.tolerance))
+    if (writes(S::CompressTolerance))
         writeValue(path(channel, ChannelMember::CompressTolerance), n.tolerance);
-    if (differsCode(ExCol::ThresholdFunction, s.thresholdCode))
+    if (writes(S::ThresholdFunction))
         writeValue(path(channel, ChannelMember::ThresholdFunction), s.thresholdCode);
-    if (differsNumber(ExCol::ThresholdMin, s.thresholdMin) || differsNumber(ExCol::ThresholdMax, s.thresholdMax))
+    if (writes(S::ThresholdValues))
         writePair(path(channel, ChannelMember::ThresholdValues), n.thresholdMin, n.thresholdMax);
-    if (condition)
+    if (writes(S::Condition))
         writeVariableReference(path(channel, ChannelMember::Condition), s.conditionPhysId,
                                nodeAddress(s.conditionPhysId, s.conditionNet));
-    if (differsCode(ExCol::ConditionFunction, s.conditionCode))
+    if (writes(S::ConditionFunction))
         writeValue(path(channel, ChannelMember::ConditionFunction), s.conditionCode);
-    if (differsNumber(ExCol::ConditionMin, s.conditionMin) || differsNumber(ExCol::ConditionMax, s.conditionMax))
+    if (writes(S::ConditionValues))
         writePair(path(channel, ChannelMember::ConditionValues), n.conditionMin, n.conditionMax);
-    if (differsNumber(ExCol::HeartBeatTime, s.heartbeatSecs))
+    if (writes(S::HeartBeatTime))
         writeValue(path(channel, ChannelMember::HeartBeatTime), n.heartbeatSecs);
-    if (differs(ExCol::ThresholdEnable, s.thresholdEnable) || differs(ExCol::ConditionEnable, s.conditionEnable)
-        || differs(ExCol::HeartbeatEnable, s.heartbeatEnable))
+    if (writes(S::EnableBits))
         writeEnableBits(channel, s);
-    if (differsCode(ExCol::Functions, s.functionCode))
+    if (writes(S::Functions))
         writeValue(path(channel, ChannelMember::Functions), s.functionCode);
 
     const QString buffer = m_datalogger + memberPath(DataloggerMember::ChIntBuffer);

@@ -3,6 +3,7 @@
 #include "device/ChannelMembers.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <exception>
 
@@ -81,6 +82,28 @@ struct ChannelNumbers {
     double conditionMax = 0;
 };
 ChannelNumbers channelNumbers(const ChannelSettings &settings);
+
+// The members an update of a channel writes, in the order it writes them.
+enum class UpdateStep {
+    SamplePreset, CompressTolerance, ThresholdFunction, ThresholdValues, Condition, ConditionFunction,
+    ConditionValues, HeartBeatTime, EnableBits, Functions
+};
+
+// One setting in which a channel differs from the row stored into it: the
+// member the update writes for it, the setting's name, what the channel
+// holds and what the row gives.
+struct SettingChange {
+    UpdateStep step;
+    QString setting;
+    QString oldText;
+    QString newText;
+};
+
+// What an update of channel row existingRow of the existing-configuration
+// table to s would write: every differing setting, in write order. Empty
+// when the update writes no member. Numbers are compared as numbers, so
+// "0,5" read back equals "0.5" typed.
+QList<SettingChange> channelUpdateChanges(const TextTable &existing, int existingRow, const ChannelSettings &s);
 
 // The writes of one store run on one datalogger: the read instance answers
 // the questions about variables, the write instance writes. Nothing is

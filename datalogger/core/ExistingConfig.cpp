@@ -18,6 +18,11 @@ bool isFreeChannel(const ConfigDocument &doc, int n)
 
 void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read)
 {
+    loadExistingConfigurations(env.doc.existing(), env.doc.capacity(), datalogger, read);
+}
+
+void loadExistingConfigurations(TextTable &ex, int capacity, const QString &datalogger, DeviceObjectServer &read)
+{
     using M = ChannelMember;
     // The members in the order of their columns, ExCol::PhysId on and
     // ExCol::ThresholdEnable on.
@@ -33,8 +38,6 @@ void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, D
         pathInStructure(M::EnableBit, EnableBit::Threshold), pathInStructure(M::EnableBit, EnableBit::Condition),
         pathInStructure(M::EnableBit, EnableBit::Heartbeat), pathInStructure(M::Functions)};
 
-    TextTable &ex = env.doc.existing();
-    const int capacity = env.doc.capacity();
     ex.setColCount(ExCol::Count);
     ex.setRowCountGrid(capacity);
     ex.clearRow(0); // the table keeps one row when the datalogger has no channel

@@ -6,6 +6,7 @@ namespace hx {
 
 class ConfigDocument;
 class DeviceObjectServer;
+class TextTable;
 struct DataloggerEnv;
 
 // The existing-configuration table (ConfigDocument::existing()): one row per
@@ -32,6 +33,10 @@ bool isFreeChannel(const ConfigDocument &doc, int n);
 // Rebuilds the existing-configuration table from the datalogger, channel
 // by channel, with read. A DeviceError passes to the caller.
 void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read);
+// The same into a table of the caller's, for a datalogger of capacity
+// channels; only reads.
+void loadExistingConfigurations(TextTable &existing, int capacity, const QString &datalogger,
+                                DeviceObjectServer &read);
 
 // Channel n holds a PhysId that no channel-table data row holds.
 bool isUnusedChannel(const ConfigDocument &doc, int n);

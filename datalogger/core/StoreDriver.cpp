@@ -7,6 +7,7 @@
 #include "datalogger/core/Validation.h"
 
 #include <QList>
+#include <QScopeGuard>
 
 namespace hx {
 
@@ -30,6 +31,8 @@ StoreDriver::Result StoreDriver::run()
     m_env.device.waiter().resetCancel();
     m_duplicatePhysId = false;
     m_reset = {};
+    m_outcome = StoreOutcome();
+    m_plan = StorePlan();
 
     if (m_env.ui.warningYesNo(kStoreConfirmation) != Answer::Yes)
         return Result::Declined;
@@ -40,6 +43,14 @@ StoreDriver::Result StoreDriver::run()
     }
 
     m_datalogger = m_env.doc.datalogger();
+    m_outcome.ran = true;
+    const TextTable &channels = m_env.doc.channels();
+    for (int r = 1; r < channels.rowCountGrid(); ++r) {
+        OutcomeEntry e;
+        e.row = r;
+        e.physId = channels.cell(ChCol::PhysId, r);
+        m_outcome.entries.append(e);
+    }
     try {
         m_read = m_env.newServer();
         m_write = m_env.newServer();
@@ -75,33 +86,23 @@ StoreDriver::Result StoreDriver::run()
         m_ok = false;
     } else {
         label(QStringLiteral("comparing to existing configurations.."));
-        if (hasForeignPhysIds(m_env.doc)) {
-            m_reset.offered = true;
-            m_reset.accepted = m_env.ui.warningYesNo(kResetQuestion) == Answer::Yes;
-        }
-        if (m_reset.accepted) {
-            const TextTable &ex = m_env.doc.existing();
-            QList<int> unused;
-            QList<QString> physIds;
-            for (int n = 0; n < m_env.doc.capacity(); ++n)
-                if (isUnusedChannel(m_env.doc, n)) {
-                    unused.append(n);
-                    physIds.append(ex.cell(ExCol::PhysId, n));
-                }
+        const StorePlan before = planStore(m_env.doc, m_env.doc.existing());
+        m_reset.offered = !before.foreign.isEmpty();
+        if (m_reset.offered
+            && m_env.ui.warningYesNoDetails(kResetQuestion, foreignChannelsText(before)) == Answer::Yes) {
+            m_reset.accepted = true;
             label(QStringLiteral("resetting unused.."));
-            m_reset.complete = resetUnusedChannels(m_env, m_datalogger, *m_write);
-            if (!m_reset.complete) {
+            const bool reset = resetUnusedChannels(m_env, m_datalogger, *m_write);
+            m_reset.complete = reset;
+            noteResets(before);
+            if (!reset) {
                 m_ok = false;
                 errorReport(QStringLiteral(" - Reset did not complete properly."));
             }
-            for (qsizetype i = 0; i < unused.size(); ++i) {
-                const QString marker = ex.cell(ExCol::PhysId, unused[i]);
-                const QString outcome = marker == ExMarker::Reset          ? QStringLiteral("reset")
-                                        : marker == ExMarker::ResetFailed ? QStringLiteral("failed")
-                                                                          : QStringLiteral("not reached");
-                m_reset.channels.append({ex.cell(ExCol::Channel, unused[i]), physIds[i], outcome});
-            }
         }
+        // The rows go where the snapshot, with the channels just reset,
+        // sends them.
+        m_plan = planStore(m_env.doc, m_env.doc.existing());
         for (int r = 1; r < m_env.doc.channels().rowCountGrid() && m_ok; ++r) {
             if (storeRow(r) == RowEnd::Stored) {
                 progress.stepBar();
@@ -134,84 +135,119 @@ StoreDriver::Result StoreDriver::run()
     return m_ok ? Result::Complete : Result::NotComplete;
 }
 
+void StoreDriver::noteResets(const StorePlan &plan)
+{
+    const TextTable &ex = m_env.doc.existing();
+    for (const PlannedChannel &c : plan.foreign) {
+        const QString marker = ex.cell(ExCol::PhysId, c.channel);
+        OutcomeEntry e;
+        e.physId = c.physId;
+        e.channel = QString::number(c.channel);
+        if (marker == ExMarker::Reset) {
+            e.kind = OutcomeEntry::Kind::Reset;
+        } else if (marker == ExMarker::ResetFailed) {
+            e.kind = OutcomeEntry::Kind::Failed;
+            const QString error = m_write->errorString();
+            e.error = error.isEmpty() ? QStringLiteral("Reset did not complete properly.")
+                                      : m_write->physId() + QStringLiteral(" - ") + error;
+        } else {
+            continue; // after a failed reset: not reached
+        }
+        m_outcome.entries.append(e);
+        m_reset.channels.entries.append(e);
+    }
+}
+
+void StoreDriver::rowFailed(int r, const QString &error)
+{
+    if (OutcomeEntry *e = m_outcome.row(r)) {
+        e->kind = OutcomeEntry::Kind::Failed;
+        e->channel = m_plan.rows.value(r - 1).channel;
+        e->error = error;
+    }
+}
+
 StoreDriver::RowEnd StoreDriver::storeRow(int r)
 {
+    using Action = PlannedRow::Action;
     const QString &caption = Caption::Store;
     ConfigDocument &doc = m_env.doc;
     TextTable &ex = doc.existing();
     TextTable &channels = doc.channels();
-    const int capacity = doc.capacity();
     const QString row = QString::number(r);
+    const PlannedRow &plan = m_plan.rows[r - 1];
+    OutcomeEntry &outcome = *m_outcome.row(r);
+    // Channels cleared of a duplicate follow the rows, whatever happens next.
+    QList<OutcomeEntry> cleared;
+    const auto noteCleared = qScopeGuard([&] { m_outcome.entries += cleared; });
     try {
-        extractRow(doc, r, m_settings);
-        const QString physId = m_settings.physId;
-
-        int matchedRow = -1;
-        for (int n = 0; n < capacity && matchedRow < 0; ++n)
-            if (ex.cellRef(ExCol::PhysId, n) == physId)
-                matchedRow = n;
-
-        if (matchedRow >= 0) {
-            const QString matched = ex.cell(ExCol::Channel, matchedRow);
-            QList<int> duplicates;
-            for (int n = 0; n < capacity; ++n)
-                if (ex.cellRef(ExCol::PhysId, n) == physId && ex.cellRef(ExCol::Channel, n) != matched)
-                    duplicates.append(n);
-            if (!duplicates.isEmpty()) {
-                const QString question = caption
-                    + QStringLiteral(" - The datalogger contains more than 1 channel with the physId: ") + physId
-                    + QStringLiteral(". Do you want to remove the physId from these channels?");
-                if (m_env.ui.warningYesNo(question) != Answer::Yes) {
-                    m_env.ui.error(caption
-                                   + QStringLiteral(" - Terminated - Two channels are not allowed to contain the same physId."));
-                    m_ok = false;
-                    return RowEnd::Stop;
-                }
-                for (int n : duplicates) {
-                    m_write->setPhysId(channelPath(m_datalogger, ex.cell(ExCol::Channel, n))
-                                       + memberPath(ChannelMember::CollectVariable));
-                    m_write->setSubPhysId(memberPath(ReferenceMember::PhysId));
-                    m_write->setInValue(QString());
-                    m_write->doWrite();
-                    m_write->setSubPhysId(QString());
-                }
-            }
-            channels.setCell(ChCol::ChannelNo, r, matched);
-            if (ex.cell(ExCol::Net, matchedRow) == m_settings.net) {
-                m_writer->updateChannel(ex, matchedRow, matched, m_settings);
-                label(QStringLiteral("Row: ") + row + QStringLiteral(" - PhysId found on ") + matched);
-            } else {
-                m_writer->writeChannel(matched, m_settings);
-                label(QStringLiteral("Row: ") + row + QStringLiteral(" - ") + m_write->physId());
-            }
+        if (plan.action == Action::NoFreeChannel) {
+            const QString noChannel =
+                QStringLiteral("No more available channels on datalogger! Reset one or more channels and try again..");
+            m_env.ui.error(caption + QStringLiteral(" - ") + noChannel);
+            rowFailed(r, noChannel);
+            m_ok = false;
+            return RowEnd::Stop;
+        }
+        if (plan.action == Action::New) {
+            ex.setCell(ExCol::PhysId, plan.channel.toInt(), ExMarker::EmptyChannel);
+            channels.setCell(ChCol::ChannelNo, r, plan.channel);
+            m_writer->writeChannel(plan.channel, plan.settings);
+            label(QStringLiteral("Row: ") + row + QStringLiteral(" - ") + m_write->physId());
+            outcome.kind = OutcomeEntry::Kind::Written;
+            outcome.channel = plan.channel;
             return RowEnd::Stored;
         }
 
-        int n = 0;
-        for (;; ++n) {
-            if (n >= capacity) {
-                m_env.ui.error(caption
-                               + QStringLiteral(" - No more available channels on datalogger! Reset one or more channels and try again.."));
+        if (!plan.duplicates.isEmpty()) {
+            const QString question = caption
+                + QStringLiteral(" - The datalogger contains more than 1 channel with the physId: ") + plan.physId
+                + QStringLiteral(". Do you want to remove the physId from these channels?");
+            if (m_env.ui.warningYesNo(question) != Answer::Yes) {
+                const QString terminated =
+                    QStringLiteral("Terminated - Two channels are not allowed to contain the same physId.");
+                m_env.ui.error(caption + QStringLiteral(" - ") + terminated);
+                rowFailed(r, terminated);
                 m_ok = false;
                 return RowEnd::Stop;
             }
-            if (isFreeChannel(doc, n)) {
-                ex.setCell(ExCol::PhysId, n, ExMarker::EmptyChannel);
-                break;
+            for (int n : plan.duplicates) {
+                const QString channel = ex.cell(ExCol::Channel, n);
+                m_write->setPhysId(channelPath(m_datalogger, channel) + memberPath(ChannelMember::CollectVariable));
+                m_write->setSubPhysId(memberPath(ReferenceMember::PhysId));
+                m_write->setInValue(QString());
+                m_write->doWrite();
+                m_write->setSubPhysId(QString());
+                OutcomeEntry e;
+                e.kind = OutcomeEntry::Kind::Reset;
+                e.physId = plan.physId;
+                e.channel = channel;
+                cleared.append(e);
             }
         }
-        const QString channel = QString::number(n);
-        channels.setCell(ChCol::ChannelNo, r, channel);
-        m_writer->writeChannel(channel, m_settings);
-        label(QStringLiteral("Row: ") + row + QStringLiteral(" - ") + m_write->physId());
+        channels.setCell(ChCol::ChannelNo, r, plan.channel);
+        if (plan.action == Action::Rewrite) {
+            m_writer->writeChannel(plan.channel, plan.settings);
+            label(QStringLiteral("Row: ") + row + QStringLiteral(" - ") + m_write->physId());
+            outcome.kind = OutcomeEntry::Kind::Written;
+        } else {
+            m_writer->updateChannel(ex, plan.existingRow, plan.channel, plan.settings);
+            label(QStringLiteral("Row: ") + row + QStringLiteral(" - PhysId found on ") + plan.channel);
+            outcome.kind = plan.changes.isEmpty() ? OutcomeEntry::Kind::Unchanged : OutcomeEntry::Kind::Updated;
+            for (const SettingChange &c : plan.changes)
+                outcome.settings.append(c.setting);
+        }
+        outcome.channel = plan.channel;
         return RowEnd::Stored;
     } catch (const DeviceError &e) {
         m_env.progress.hidePanel();
         m_ok = false;
+        rowFailed(r, e.message());
         errorReport(e.message());
     } catch (const StoreError &e) {
         m_env.progress.hidePanel();
         m_ok = false;
+        rowFailed(r, e.message());
         errorReport(e.message());
     }
     return RowEnd::Stop;

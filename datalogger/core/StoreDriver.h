@@ -1,6 +1,8 @@
 #pragma once
 
 #include "datalogger/core/ChannelWriter.h"
+#include "datalogger/core/StoreOutcome.h"
+#include "datalogger/core/StorePlan.h"
 
 #include <QList>
 #include <QString>
@@ -35,25 +37,25 @@ public:
     // window hides Button4 (the table's current cell was moved already).
     bool duplicatePhysIdShown() const { return m_duplicatePhysId; }
 
+    // What the last run did to each row and channel; ran is false when it
+    // stopped before touching the datalogger (declined, invalid).
+    const StoreOutcome &outcome() const { return m_outcome; }
     // The offer to reset the channels the configuration no longer uses:
-    // whether it was made and taken, and for each such channel its PhysId
-    // and how its reset ended ("reset", "failed" or "not reached").
-    struct ResetChannel {
-        QString channel;
-        QString physId;
-        QString outcome;
-    };
+    // whether it was made, taken and completed, and how each channel's
+    // reset ended (also among the outcome's entries).
     struct ResetReport {
         bool offered = false;
         bool accepted = false;
         bool complete = false;
-        QList<ResetChannel> channels;
+        StoreOutcome channels;
     };
     const ResetReport &resetReport() const { return m_reset; }
 
 private:
     enum class RowEnd { Stored, Stop };
     RowEnd storeRow(int r);
+    void rowFailed(int r, const QString &error);
+    void noteResets(const StorePlan &plan);
     void errorReport(const QString &text, bool release = true);
     void label(const QString &step);
     void waitDataReady();
@@ -63,7 +65,8 @@ private:
     std::unique_ptr<DeviceObjectServer> m_read;
     std::unique_ptr<DeviceObjectServer> m_write;
     std::unique_ptr<ChannelWriter> m_writer;
-    ChannelSettings m_settings;
+    StorePlan m_plan;
+    StoreOutcome m_outcome;
     bool m_ok = false;
     bool m_reserved = false;
     bool m_duplicatePhysId = false;

@@ -2,9 +2,10 @@
 
 namespace hx {
 
-Answer ScriptedPlatformServices::record(const QString &kind, const QString &text, Answer fallback)
+Answer ScriptedPlatformServices::record(const QString &kind, const QString &text, Answer fallback,
+                                        const QString &details)
 {
-    Box box {kind, text};
+    Box box {kind, text, details};
     boxes.append(box);
     if (onBox)
         onBox(box);
@@ -16,6 +17,12 @@ Answer ScriptedPlatformServices::record(const QString &kind, const QString &text
 Answer ScriptedPlatformServices::warningYesNo(const QString &text)
 {
     return record(QStringLiteral("warningYesNo"), text, Answer::No);
+}
+
+// Recorded as a Yes/No warning: the question is the same box, with details.
+Answer ScriptedPlatformServices::warningYesNoDetails(const QString &text, const QString &details)
+{
+    return record(QStringLiteral("warningYesNo"), text, Answer::No, details);
 }
 
 Answer ScriptedPlatformServices::warningYesNoCancel(const QString &text)

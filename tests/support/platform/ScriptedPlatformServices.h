@@ -19,6 +19,7 @@ public:
     struct Box {
         QString kind; // "warningYesNo", "warningYesNoCancel", "error", "information", "message"
         QString text;
+        QString details; // the detailed text of a box that has one
     };
 
     // Answers for the next questions, in order. A question with nothing queued
@@ -47,6 +48,7 @@ public:
 
     Answer warningYesNo(const QString &text) override;
     Answer warningYesNoCancel(const QString &text) override;
+    Answer warningYesNoDetails(const QString &text, const QString &details) override;
     void error(const QString &text) override;
     void information(const QString &text) override;
     void message(const QString &text) override;
@@ -64,7 +66,7 @@ public:
     void clearBoxes() { boxes.clear(); }
 
 private:
-    Answer record(const QString &kind, const QString &text, Answer fallback);
+    Answer record(const QString &kind, const QString &text, Answer fallback, const QString &details = QString());
 };
 
 } // namespace hx
