@@ -42,6 +42,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TTravox;
+class TrendWindow;
 class WidgetProgressPanel;
 
 // The main window: the configuration document's two tables on two tab
@@ -79,6 +80,7 @@ public:
     TForm4 *form4() const { return m_form4; }
     TForm5 *form5() const { return m_form5; }
     TForm6 *form6() const { return m_form6; }
+    TrendWindow *trendWindow() const { return m_trend; }
 
     // Shows a dialog without blocking; unless told otherwise the main window
     // is disabled until the dialog closes (the dialog enables it again).
@@ -178,6 +180,7 @@ public:
     QAction *Refresh1s1;
     QAction *Refresh5s1;
     QAction *Refresh10s1;
+    QAction *Trend1; // the trend of the values read (MainWindowTrend.cpp)
 
 public slots:
     // File menu (MainWindowFile.cpp)
@@ -201,6 +204,7 @@ public slots:
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
+    void Trend1Click();
 
 public:
     // Channel table (MainWindowChannels.cpp)
@@ -281,6 +285,8 @@ private:
     void editorKeyDown(int key);
     void createDataloggerCommands();
     bool runLoadData();
+    void createTrendCommands();
+    void collectTrend(int rowsRead);
 
     // Channel pickers
     void placePickerButton(QPushButton *button, int col, int row);
@@ -320,6 +326,7 @@ private:
     TForm5 *m_form5 = nullptr;
     TForm6 *m_form6 = nullptr;
     bool m_loadingData = false;
+    TrendWindow *m_trend = nullptr;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};

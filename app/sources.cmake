@@ -5,6 +5,7 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowFilters.cpp
   app/MainWindowFile.cpp
   app/MainWindowDatalogger.cpp
+  app/MainWindowTrend.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
 )

@@ -6,4 +6,5 @@ list(APPEND HX_DIALOG_SOURCES
   dialogs/SelectionDialog.h dialogs/SelectionDialog.cpp
   dialogs/MemoryStatusWindow.h dialogs/MemoryStatusWindow.cpp
   dialogs/MasterResetDialog.h dialogs/MasterResetDialog.cpp
+  dialogs/TrendWindow.h dialogs/TrendWindow.cpp
 )
