@@ -43,6 +43,7 @@ class TForm5;
 class TForm6;
 class TTravox;
 class TrendWindow;
+class UserGuideWindow;
 class WidgetProgressPanel;
 
 // The main window: the configuration document's two tables on two tab
@@ -81,6 +82,7 @@ public:
     TForm5 *form5() const { return m_form5; }
     TForm6 *form6() const { return m_form6; }
     TrendWindow *trendWindow() const { return m_trend; }
+    UserGuideWindow *userGuideWindow() const { return m_guide; }
 
     // Shows a dialog without blocking; unless told otherwise the main window
     // is disabled until the dialog closes (the dialog enables it again).
@@ -181,6 +183,7 @@ public:
     QAction *Refresh5s1;
     QAction *Refresh10s1;
     QAction *Trend1; // the trend of the values read (MainWindowTrend.cpp)
+    QAction *UserGuide1; // the embedded user guide (MainWindowHelp.cpp)
 
 public slots:
     // File menu (MainWindowFile.cpp)
@@ -205,6 +208,7 @@ public slots:
     void About1Click();
     void Help2Click();
     void Trend1Click();
+    void UserGuide1Click();
 
 public:
     // Channel table (MainWindowChannels.cpp)
@@ -286,6 +290,7 @@ private:
     void createDataloggerCommands();
     bool runLoadData();
     void createTrendCommands();
+    void createHelpCommands();
     void collectTrend(int rowsRead);
 
     // Channel pickers
@@ -327,6 +332,7 @@ private:
     TForm6 *m_form6 = nullptr;
     bool m_loadingData = false;
     TrendWindow *m_trend = nullptr;
+    UserGuideWindow *m_guide = nullptr;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};

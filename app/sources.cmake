@@ -6,6 +6,7 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowFile.cpp
   app/MainWindowDatalogger.cpp
   app/MainWindowTrend.cpp
+  app/MainWindowHelp.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
 )

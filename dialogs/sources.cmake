@@ -7,4 +7,5 @@ list(APPEND HX_DIALOG_SOURCES
   dialogs/MemoryStatusWindow.h dialogs/MemoryStatusWindow.cpp
   dialogs/MasterResetDialog.h dialogs/MasterResetDialog.cpp
   dialogs/TrendWindow.h dialogs/TrendWindow.cpp
+  dialogs/UserGuideWindow.h dialogs/UserGuideWindow.cpp
 )
