@@ -7,6 +7,7 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowDatalogger.cpp
   app/MainWindowTrend.cpp
   app/MainWindowHelp.cpp
+  app/QuitAfterFirstPaint.h app/QuitAfterFirstPaint.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
 )
