@@ -42,7 +42,7 @@ int TrendHistory::collect(const TextTable &channels, int lastRow, qint64 timeMs)
         if (!value)
             continue;
         const QString status = channels.cell(ChCol::SampleStatus, r);
-        add(physId, timeMs, *value, status == LoadDataText::StatusOk, status);
+        add(physId, timeMs, *value, sampleStatusOk(status), status);
         ++added;
     }
     return added;
@@ -134,6 +134,20 @@ QString TrendHistory::toCsv(const QStringList &physIds, qint64 fromMs) const
         out += csvField(l.sample.status) + QLatin1Char('\n');
     }
     return out;
+}
+
+bool sampleStatusOk(const QString &cell)
+{
+    static const QStringList warnings = [] {
+        QStringList texts;
+        for (int bit : {0, 1, 2, 3, 7})
+            texts.append(decodeStatusWord(qint64(1) << bit));
+        return texts;
+    }();
+    for (const QString &w : warnings)
+        if (cell.contains(w))
+            return false;
+    return true;
 }
 
 QString roundedValueText(const QString &cell)

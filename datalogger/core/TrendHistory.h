@@ -14,7 +14,7 @@ namespace hx {
 struct TrendSample {
     qint64 timeMs = 0; // wall-clock milliseconds since the epoch
     double value = 0;
-    bool ok = true;    // the sample status was "[Status OK.]"
+    bool ok = true;    // the status reports no warning (sampleStatusOk)
     QString status;    // the "Sample status" cell as read
 };
 
@@ -65,6 +65,11 @@ private:
     QStringList m_order;
     QHash<QString, QList<TrendSample>> m_samples;
 };
+
+// Whether a "Sample status" cell vouches for its value: it reports none of
+// the warnings (hard, soft, condition, PC AQ, internal). Action bits and
+// "[Compress enabled.]" are part of normal sampling.
+bool sampleStatusOk(const QString &cell);
 
 // The "Value" cell's value as a tooltip shows it: rounded to six significant
 // digits in the user's locale; the empty text when the cell holds no number.

@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(h.collect(t, 99, 3000), 3); // past the table: up to its end
     }
 
+    // Only warnings make a sample not OK; action and compress bits are
+    // normal sampling.
+    void statusOk_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << Ok << true;
+        QTest::newRow("compress") << QStringLiteral("[Compress enabled.]") << true;
+        QTest::newRow("actions") << QStringLiteral("[Condition action, on start IdNo = + 1.][HeartBeat action.]") << true;
+        QTest::newRow("hard") << Hard << false;
+        QTest::newRow("soft + compress")
+            << QStringLiteral("[Soft warning, point data is valid with high or low warning.][Compress enabled.]") << false;
+        QTest::newRow("condition") << QStringLiteral("[Condition warning, point data valid.]") << false;
+        QTest::newRow("PC AQ") << QStringLiteral("[PC AQ warning.]") << false;
+        QTest::newRow("internal") << QStringLiteral("[Internal warning, see channel error code.]") << false;
+    }
+    void statusOk()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, ok);
+        QCOMPARE(sampleStatusOk(cell), ok);
+    }
+
     // Older than the span behind the newest sample goes, also for channels
     // that get no new samples; a channel keeps at most its cap and is
     // forgotten when empty. A clock set back does not reorder a line.
