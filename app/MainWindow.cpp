@@ -192,6 +192,7 @@ void TForm1::createMenus()
     Help1 = menu("Help1", QStringLiteral("Help"));
     About1 = action(Help1, "About1", QStringLiteral("About"), &TForm1::About1Click);
     Help2 = action(Help1, "Help2", QStringLiteral("Help"), &TForm1::Help2Click);
+    createHelpCommands();
 }
 
 void TForm1::createChannelGrid()

@@ -53,6 +53,8 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TTravox;
+class TrendWindow;
+class UserGuideWindow;
 class WidgetProgressPanel;
 
 // The main window: the configuration document's two tables on two tab
@@ -93,6 +95,8 @@ public:
     TForm4 *form4() const { return m_form4; }
     TForm5 *form5() const { return m_form5; }
     TForm6 *form6() const { return m_form6; }
+    TrendWindow *trendWindow() const { return m_trend; }
+    UserGuideWindow *userGuideWindow() const { return m_guide; }
 
     // Shows a dialog without blocking; unless told otherwise the main window
     // is disabled until the dialog closes (the dialog enables it again).
@@ -227,6 +231,8 @@ public:
     QAction *ExportfiltersasCSV1;
     QAction *ImportchannelsfromCSV1;
     QAction *ImportfiltersfromCSV1;
+    QAction *Trend1; // the trend of the values read (MainWindowTrend.cpp)
+    QAction *UserGuide1; // the embedded user guide (MainWindowHelp.cpp)
 
 public slots:
     // File menu (MainWindowFile.cpp)
@@ -258,6 +264,8 @@ public slots:
     void Memorystatus1Click();
     void About1Click();
     void Help2Click();
+    void Trend1Click();
+    void UserGuide1Click();
 
 public:
     // Channel table (MainWindowChannels.cpp)
@@ -350,6 +358,9 @@ private:
     void createCsvCommands();  // MainWindowCsv.cpp
     void createKeyboard();     // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
     bool runLoadData();
+    void createTrendCommands();
+    void createHelpCommands();
+    void collectTrend(int rowsRead);
 
     // Channel pickers
     void placePickerButton(QPushButton *button, int col, int row);
@@ -399,6 +410,8 @@ private:
     ProgramStatus m_programStatus;
     QString m_programStatusOf; // the datalogger m_programStatus is about
     QDateTime m_lastRefresh;
+    TrendWindow *m_trend = nullptr;
+    UserGuideWindow *m_guide = nullptr;
     QList<int> m_channelWidths {60, 340, 50, 120}; // remembered widths of columns 0 to 3
     // Remembered widths of filter columns 0 to 13.
     QList<int> m_filterWidths {45, 85, 45, 100, 90, 100, 50, 100, 50, 50, 100, 50, 50, 65};

@@ -56,6 +56,7 @@ void TForm1::createDataloggerCommands()
     connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
 
     StringGrid1->setItemDelegateForColumn(ChCol::SampleStatus, new StatusColourDelegate(StringGrid1));
+    createTrendCommands();
 }
 
 void TForm1::Selectcontroller1Click()
@@ -99,11 +100,13 @@ bool TForm1::runLoadData()
         return true;
     m_loadingData = true;
     DataloggerEnv env {m_doc, m_device, m_platform, *m_progress};
-    const bool ok = loadData(env);
+    int rowsRead = 0;
+    const bool ok = loadData(env, &rowsRead);
     m_loadingData = false;
     if (ok)
         m_lastRefresh = QDateTime::currentDateTime();
     updateStatusBar();
+    collectTrend(rowsRead);
     return ok;
 }
 

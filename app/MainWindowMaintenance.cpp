@@ -31,11 +31,6 @@ void TForm1::About1Click()
     showDialog(m_form2);
 }
 
-void TForm1::Help2Click()
-{
-    m_platform.openUrl(AboutText::HelpAddress);
-}
-
 // The about box's first service switch: hides or shows the channel table's
 // last column ("Channel No."). Only the view changes: the document keeps all
 // its columns, so saving and storing are unaffected.

@@ -2,6 +2,7 @@
 // network behind the device server's ProgID, the document) and creates the
 // six windows in their order: TForm1, TForm4, TForm3, TForm5, TForm2, TForm6.
 #include "app/MainWindow.h"
+#include "app/QuitAfterFirstPaint.h"
 #include "widgets/WidgetProgressPanel.h"
 
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include "dialogs/MemoryStatusWindow.h"
 #include "dialogs/MasterResetDialog.h"
 #include "document/ConfigDocument.h"
+#include "document/FileCommands.h"
 #include "platform/QtPlatformServices.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(hx::DocText::AppTitle);
     app.setQuitOnLastWindowClosed(false); // closing the main window ends the program
+    app.setDesktopFileName(QStringLiteral("org.example.HarvexConfig"));
 
     hx::QtPlatformServices platform;
     hx::SimNetwork network(platform);
@@ -62,5 +65,16 @@ int main(int argc, char **argv)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         form1.setGeometry(screen->availableGeometry());
     form1.showMaximized();
+
+    // A .configuration file named on the command line (the file manager's
+    // "Open with") is opened as File > Open would.
+    const QStringList args = app.arguments().mid(1);
+    for (const QString &arg : args)
+        if (arg.endsWith(QLatin1String(".configuration"), Qt::CaseInsensitive)) {
+            form1.fileCommands().openPath(arg);
+            break;
+        }
+    if (hx::QuitAfterFirstPaint::requested())
+        new hx::QuitAfterFirstPaint(&form4);
     return app.exec();
 }

@@ -5,6 +5,9 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowFilters.cpp
   app/MainWindowFile.cpp
   app/MainWindowDatalogger.cpp
+  app/MainWindowTrend.cpp
+  app/MainWindowHelp.cpp
+  app/QuitAfterFirstPaint.h app/QuitAfterFirstPaint.cpp
   app/MainWindowStore.cpp
   app/MainWindowCompare.cpp
   app/MainWindowMaintenance.cpp

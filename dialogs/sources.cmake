@@ -8,4 +8,6 @@ list(APPEND HX_DIALOG_SOURCES
   dialogs/MasterResetDialog.h dialogs/MasterResetDialog.cpp
   dialogs/OperationLogWindow.h dialogs/OperationLogWindow.cpp
   dialogs/ComparisonWindow.h dialogs/ComparisonWindow.cpp
+  dialogs/TrendWindow.h dialogs/TrendWindow.cpp
+  dialogs/UserGuideWindow.h dialogs/UserGuideWindow.cpp
 )

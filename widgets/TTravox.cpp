@@ -99,6 +99,27 @@ void TTravox::setNetwork(const NetworkDescription *network)
 void TTravox::reload()
 {
     m_opened.clear();
+    m_treeStale = true;
+    if (isVisible())
+        ensureTree();
+}
+
+void TTravox::ensureTree() const
+{
+    if (!m_treeStale)
+        return;
+    m_treeStale = false;
+    const_cast<TTravox *>(this)->buildTree();
+}
+
+void TTravox::showEvent(QShowEvent *event)
+{
+    ensureTree();
+    QWidget::showEvent(event);
+}
+
+void TTravox::buildTree()
+{
     m_tree->clear();
     if (!m_network)
         return;
@@ -116,12 +137,14 @@ void TTravox::reload()
 
 QString TTravox::PhysId() const
 {
+    ensureTree();
     const QTreeWidgetItem *item = m_tree->currentItem();
     return item ? item->data(0, PathRole).toString() : QString();
 }
 
 void TTravox::setPhysId(const QString &physId)
 {
+    ensureTree();
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->data(0, PathRole).toString().compare(physId, Qt::CaseInsensitive) == 0) {
             for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
@@ -136,6 +159,7 @@ void TTravox::setPhysId(const QString &physId)
 
 QString TTravox::NodePhysId() const
 {
+    ensureTree();
     for (const QTreeWidgetItem *item = m_tree->currentItem(); item; item = item->parent()) {
         const auto kind = Kind(item->data(0, KindRole).toInt());
         if (kind == Kind::Node || kind == Kind::Datalogger)

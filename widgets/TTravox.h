@@ -53,6 +53,8 @@ public:
     void setNetwork(const NetworkDescription *network);
     const NetworkDescription *network() const { return m_network; }
     // Rebuilds the tree from the description (after the network was reloaded).
+    // The tree is built when it is first needed (shown, or asked for), so
+    // that hidden browsers cost nothing at start-up.
     void reload();
 
     // The full path of the selected entry; empty when nothing is selected.
@@ -91,7 +93,11 @@ public:
     void setShowNet(bool v) { m_showNet = v; }
 
     // The tree inside (for tests and focus handling).
-    QTreeWidget *tree() const { return m_tree; }
+    QTreeWidget *tree() const
+    {
+        ensureTree();
+        return m_tree;
+    }
     // Windows key code of a Qt key (Enter 13, arrows 37-40, letters and
     // digits their upper-case character code, ...); 0 if there is none.
     static int windowsKeyCode(int qtKey);
@@ -104,14 +110,19 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void ensureTree() const;
+    void buildTree();
+
     bool typeAhead(const QString &text);
     // Shows item: opens its branches, closes those type-ahead opened before
     // that it does not need.
     void reveal(QTreeWidgetItem *item);
 
     QTreeWidget *m_tree = nullptr;
+    mutable bool m_treeStale = true; // the tree does not show m_network yet
     const NetworkDescription *m_network = nullptr;
     QString m_typed;
     qint64 m_lastTypedMs = 0;

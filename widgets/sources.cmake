@@ -10,6 +10,8 @@ list(APPEND HX_WIDGET_SOURCES
   widgets/PercentText.h
   widgets/RateChart.h widgets/RateChart.cpp
   widgets/TTravox.h widgets/TTravox.cpp
+  widgets/TrendChart.h widgets/TrendChart.cpp
+  widgets/ValueToolTipDelegate.h widgets/ValueToolTipDelegate.cpp
   widgets/StatusColourDelegate.h widgets/StatusColourDelegate.cpp
   widgets/WidgetProgressPanel.h widgets/WidgetProgressPanel.cpp
 )

@@ -88,8 +88,10 @@ StatusSeverity sampleStatusSeverity(const QString &cell, const QString &channelS
     return statusSeverityOfText(cell);
 }
 
-bool loadData(DataloggerEnv &env)
+bool loadData(DataloggerEnv &env, int *rowsRead)
 {
+    if (rowsRead)
+        *rowsRead = 0;
     const QString caption = Caption::LoadData;
     const QString datalogger = env.doc.datalogger();
     if (datalogger == DocText::NoDatalogger) {
@@ -136,6 +138,8 @@ bool loadData(DataloggerEnv &env)
             const qint64 status = server->inValue().toLongLong();
             server->setSubPhysId(QString());
             channels.setCell(ChCol::SampleStatus, r, decodeStatusWord(status));
+            if (rowsRead)
+                *rowsRead = r;
         }
         panel.setBarToMaximum();
         panel.repaint();

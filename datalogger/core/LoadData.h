@@ -43,7 +43,8 @@ StatusSeverity sampleStatusSeverity(const QString &cell, const QString &channelS
 // through env.device.waiter(), Cancel of env.progress) until the server
 // reports DataReady. The caller closes the pickers first. Returns false when
 // it showed an error (no datalogger, a device error, a cancelled wait):
-// a repeating refresh stops there.
-bool loadData(DataloggerEnv &env);
+// a repeating refresh stops there. rowsRead, when given, receives the last
+// row whose cells were all read this time (0 for none).
+bool loadData(DataloggerEnv &env, int *rowsRead = nullptr);
 
 } // namespace hx

@@ -171,7 +171,9 @@ private slots:
         setRows(plant.doc, {"2", "0", "1"});
         plant.net.failPath(ch(0, QStringLiteral(".LastValue.Std")), QStringLiteral("Line down"),
                            QStringLiteral("DoRead"));
-        QVERIFY(!loadData(*plant.env));
+        int rowsRead = -1;
+        QVERIFY(!loadData(*plant.env, &rowsRead));
+        QCOMPARE(rowsRead, 1); // only row 1 holds values of this pass
         QCOMPARE(plant.platform.texts(QStringLiteral("error")),
                  QStringList {"Load data from datalogger - Error - Line down"});
         const TextTable &t = plant.doc.channels();

@@ -71,7 +71,7 @@ void ScriptedPlatformServices::sleepMs(int ms)
 bool ScriptedPlatformServices::openUrl(const QString &url)
 {
     openedUrls.append(url);
-    return true;
+    return browserStarts;
 }
 
 QStringList ScriptedPlatformServices::texts(const QString &kind) const

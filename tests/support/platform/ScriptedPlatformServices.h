@@ -32,6 +32,7 @@ public:
     QList<Box> boxes;
     QStringList fileDialogs; // "open: <title> | <filter>" / "save: ..."
     QStringList openedUrls;
+    bool browserStarts = true; // what openUrl() returns
 
     qint64 clockMs = 0;
     qint64 sleptMs = 0;
