@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <unistd.h>
 
 namespace hx {
 
@@ -53,6 +54,12 @@ uint DeviceServer::CreateObject()
     return handle;
 }
 
+void DeviceServer::countCall()
+{
+    if (m_exitAtCall > 0 && ++m_calls == m_exitAtCall)
+        ::_exit(9);
+}
+
 AutomationObject *DeviceServer::objectOf(uint handle)
 {
     auto it = m_objects.find(handle);
@@ -65,6 +72,7 @@ AutomationObject *DeviceServer::objectOf(uint handle)
 
 QVariantList DeviceServer::Get(uint handle, const QString &member)
 {
+    countCall();
     AutomationObject *o = objectOf(handle);
     if (!o)
         return {};
@@ -78,6 +86,7 @@ QVariantList DeviceServer::Get(uint handle, const QString &member)
 
 void DeviceServer::Set(uint handle, const QString &member, const QVariantList &value)
 {
+    countCall();
     AutomationObject *o = objectOf(handle);
     if (!o)
         return;
@@ -95,6 +104,7 @@ void DeviceServer::Set(uint handle, const QString &member, const QVariantList &v
 
 QVariantList DeviceServer::Call(uint handle, const QString &member, const QVariantList &args)
 {
+    countCall();
     AutomationObject *o = objectOf(handle);
     if (!o)
         return {};

@@ -30,6 +30,11 @@ public:
 
     int objectCount() const { return int(m_objects.size()); }
 
+    // For the tests of clients: the process ends at once, without an
+    // answer, when the k-th member access (Get, Set or Call) arrives, as a
+    // crashed server would. 0: never.
+    void setExitAtCall(int k) { m_exitAtCall = k; }
+
 public slots:
     Q_SCRIPTABLE uint CreateObject();
     Q_SCRIPTABLE QVariantList Get(uint handle, const QString &member);
@@ -45,6 +50,7 @@ private:
 
     // The caller's object of handle, or nullptr after an error reply.
     AutomationObject *objectOf(uint handle);
+    void countCall();
     void clientGone(const QString &client);
 
     const AutomationRegistry &m_registry;
@@ -52,6 +58,8 @@ private:
     std::map<uint, Entry> m_objects;
     QHash<QString, int> m_perClient;
     uint m_nextHandle = 1;
+    int m_exitAtCall = 0;
+    int m_calls = 0;
 };
 
 } // namespace hx

@@ -44,8 +44,19 @@ int main(int argc, char **argv)
     const QCommandLineOption networkOption(QStringLiteral("network"),
                                            QStringLiteral("The network description (JSON); default: the demo network."),
                                            QStringLiteral("file"));
+    const QCommandLineOption timingOption(
+        QStringLiteral("timing"),
+        QStringLiteral("The dataloggers' delays in ms, e.g. errorHistoryDelay=300,intBufferStep=20,"
+                       "resetRestart=500,resetReady=2000 (these are the defaults)."),
+        QStringLiteral("name=ms,..."));
     parser.addOption(busOption);
     parser.addOption(networkOption);
+    QCommandLineOption exitOption(QStringLiteral("exit-at-call"),
+                                        QStringLiteral("Testing clients: end without an answer at the k-th member access."),
+                                        QStringLiteral("k"));
+    exitOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(timingOption);
+    parser.addOption(exitOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -56,6 +67,21 @@ int main(int argc, char **argv)
     if (!network.loadFile(file, &error)) {
         err << "harvex-device-server: " << file << ": " << error << Qt::endl;
         return 2;
+    }
+    for (const QString &item : parser.value(timingOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const int ms = item.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        int *field = name == QLatin1String("errorHistoryDelay") ? &network.errorHistoryDelayMs
+            : name == QLatin1String("intBufferStep")            ? &network.intBufferStepMs
+            : name == QLatin1String("resetRestart")             ? &network.resetRestartMs
+            : name == QLatin1String("resetReady")               ? &network.resetReadyMs
+                                                                : nullptr;
+        if (!field || !ok || ms < 0 || ms > 3600000) {
+            err << "harvex-device-server: --timing: cannot use " << item << Qt::endl;
+            return 1;
+        }
+        *field = ms;
     }
     hx::AutomationRegistry registry;
     network.registerBackend(registry);
@@ -68,6 +94,7 @@ int main(int argc, char **argv)
         return 3;
     }
     hx::DeviceServer server(registry, connection);
+    server.setExitAtCall(parser.value(exitOption).toInt());
     if (!server.exportOn(connection, &error)) {
         err << "harvex-device-server: " << error << Qt::endl;
         return 3;

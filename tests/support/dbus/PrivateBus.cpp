@@ -57,11 +57,13 @@ QString ServerProcess::program()
     return QStringLiteral(HX_DEVICE_SERVER);
 }
 
-bool ServerProcess::start(const QString &busAddress, const QString &networkFile, QString *error)
+bool ServerProcess::start(const QString &busAddress, const QString &networkFile, QString *error,
+                          const QStringList &extraArguments)
 {
     QStringList args {QStringLiteral("--bus"), busAddress};
     if (!networkFile.isEmpty())
         args << QStringLiteral("--network") << networkFile;
+    args << extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program(), args);
     const QString line = readLine(m_process, 20000);

@@ -34,7 +34,8 @@ private:
 class ServerProcess {
 public:
     ~ServerProcess() { kill(); }
-    bool start(const QString &busAddress, const QString &networkFile = QString(), QString *error = nullptr);
+    bool start(const QString &busAddress, const QString &networkFile = QString(), QString *error = nullptr,
+               const QStringList &extraArguments = {});
     // Ends it at once (SIGKILL) and waits for it.
     void kill();
     qint64 pid() const { return m_process.processId(); }
