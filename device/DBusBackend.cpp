@@ -193,7 +193,7 @@ private:
                                           QStringLiteral("no answer within %1 s").arg(timeout / 1000.0));
             }
             if (t.elapsed() < kSpinMs) {
-                QThread::yieldCurrentThread();
+                QThread::usleep(20);
                 continue;
             }
             if (!slow) {
