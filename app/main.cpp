@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     if (commandLine.useDBus(serviceUp)) {
         dbus = std::make_unique<hx::DBusBackend>(QDBusConnection::sessionBus());
         dbus->registerBackend(registry);
-        backendText = QStringLiteral("Device server: \"%1\" on the session bus (D-Bus)").arg(hx::DBusProtocol::Service);
+        backendText = QStringLiteral("Device server: D-Bus service \"%1\"").arg(hx::DBusProtocol::Service);
         if (!busConfigured || !hx::DBusBackend::serviceAvailable(QDBusConnection::sessionBus()))
             startErrors << QStringLiteral("The device object server \"%1\" is not running on the session bus.")
                                .arg(hx::DBusProtocol::Service);
@@ -168,10 +168,12 @@ int main(int argc, char **argv)
     // Maximised; the screen's working area also where no window manager maximises.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         form1.setGeometry(screen->availableGeometry());
+    // What went wrong at start is told before the main window opens (its
+    // first paint opens the datalogger selection).
+    for (const QString &e : std::as_const(startErrors))
+        platform.error(e);
     form1.showMaximized();
     QTimer::singleShot(0, &form1, [&] {
-        for (const QString &e : std::as_const(startErrors))
-            platform.error(e);
         if (!commandLine.configurationFile().isEmpty())
             form1.fileCommands().openPath(commandLine.configurationFile());
     });

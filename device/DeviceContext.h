@@ -71,7 +71,7 @@ public:
     DeviceWaiter &waiter() { return m_waiter; }
 
     // Which device object server the registry reaches, for the user
-    // ("embedded simulator (demo network)", "\"ORVA.PRO\" on the session bus").
+    // ("Device server: embedded simulator (demo network)").
     void setBackendText(const QString &text) { m_backendText = text; }
     const QString &backendText() const { return m_backendText; }
 
