@@ -171,8 +171,8 @@ void TForm1::updateStatusBar()
     refresh += m_lastRefresh.isValid() ? m_lastRefresh.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("none");
     StatusRefresh->setText(refresh);
 
-    StatusServer->setText(QStringLiteral("Server: ")
-                          + (m_serverText.isEmpty() ? QStringLiteral("not set") : m_serverText));
+    // The device context's own words ("Device server: embedded simulator (...)").
+    StatusServer->setText(m_serverText.isEmpty() ? QStringLiteral("Device server: not set") : m_serverText);
     StatusModified->setText(m_doc.saved() ? QStringLiteral("No unsaved changes") : QStringLiteral("Modified"));
 }
 

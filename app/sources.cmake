@@ -1,4 +1,5 @@
 list(APPEND HX_APP_SOURCES
+  app/CommandLine.h app/CommandLine.cpp
   app/MainWindow.h app/MainWindow.cpp
   app/MainWindowChannels.cpp
   app/MainWindowPickers.cpp

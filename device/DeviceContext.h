@@ -70,6 +70,11 @@ public:
     PlatformServices &platform() const { return m_platform; }
     DeviceWaiter &waiter() { return m_waiter; }
 
+    // Which device object server the registry reaches, for the user
+    // ("Device server: embedded simulator (demo network)").
+    void setBackendText(const QString &text) { m_backendText = text; }
+    const QString &backendText() const { return m_backendText; }
+
     // A new server instance; makes no member call (EnableExceptions is the
     // caller's first). Throws DeviceError when the ProgID is not registered.
     std::unique_ptr<DeviceObjectServer> createServer(
@@ -82,6 +87,7 @@ private:
     const AutomationRegistry &m_registry;
     PlatformServices &m_platform;
     DeviceWaiter m_waiter;
+    QString m_backendText;
 };
 
 } // namespace hx

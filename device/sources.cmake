@@ -16,3 +16,8 @@ list(APPEND HX_CORE_SOURCES
   device/sim/SimFaults.h device/sim/SimFaults.cpp
   device/SimNetwork.h device/SimNetwork.cpp
 )
+# The D-Bus backend (harvex_dbus: QtCore and QtDBus).
+list(APPEND HX_DBUS_SOURCES
+  device/DBusProtocol.h
+  device/DBusBackend.h device/DBusBackend.cpp
+)

@@ -93,6 +93,9 @@ void TForm2::FormCreate()
     Label5 = new QLabel(Panel1);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(16, 124, 311, 20);
+    m_deviceServer = new QLabel(Panel1);
+    m_deviceServer->setObjectName(QStringLiteral("DeviceServerLabel"));
+    m_deviceServer->setGeometry(16, 146, 311, 20);
     Label9 = new QLabel(Panel1);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setGeometry(16, 170, 311, 130);
@@ -130,6 +133,12 @@ void TForm2::FormShow()
     Label9->setText(AboutText::LegalNotice);
     Button3->move(width() / 2 - Button3->width() / 2, Panel1->geometry().bottom() + 1 + 10);
     Button3->setFocus();
+}
+
+void TForm2::setDeviceServerText(const QString &text)
+{
+    m_deviceServer->setText(m_deviceServer->fontMetrics().elidedText(text, Qt::ElideMiddle, m_deviceServer->width()));
+    m_deviceServer->setToolTip(text);
 }
 
 void TForm2::Button3Click()

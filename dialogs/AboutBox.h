@@ -40,6 +40,10 @@ public:
 
     int clickCounter() const { return m_clicks; }
 
+    // The line that says which device object server the program uses.
+    void setDeviceServerText(const QString &text);
+    QLabel *deviceServerLabel() const { return m_deviceServer; }
+
     void FormShow();
     void Button3Click();
     void Label1Click();
@@ -65,6 +69,7 @@ private:
     void FormCreate();
     void countClick(int expected);
 
+    QLabel *m_deviceServer = nullptr;
     int m_clicks = 0;
 };
 

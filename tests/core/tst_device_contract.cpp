@@ -1,8 +1,10 @@
 // The contract of the device object server: every backend behind the ProgID
-// (the in-process simulated network now, an out-of-process server later)
-// passes this same suite. It speaks to the backend only through the
+// (the in-process simulated network, and harvex-device-server on a private
+// D-Bus reached through the D-Bus backend) passes this same suite. It speaks to the backend only through the
 // registry and the server's members.
 
+#include "dbus/PrivateBus.h"
+#include "device/DBusBackend.h"
 #include "device/DeviceObjectServer.h"
 #include "device/SimNetwork.h"
 #include "platform/ScriptedPlatformServices.h"
@@ -399,6 +401,13 @@ struct SimBackend : ContractBackend {
     SimNetwork network {platform};
 };
 
+// A fresh server process on the test's bus for every test: each starts
+// from the network file as the simulated backend does.
+struct DBusContractBackend : ContractBackend {
+    ServerProcess server;
+    std::unique_ptr<DBusBackend> backend;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -424,7 +433,24 @@ int main(int argc, char **argv)
     names.nodeHex = QStringLiteral("1F");
 
     DeviceContract simulatedContract(simulated, names);
-    return QTest::qExec(&simulatedContract, argc, argv);
+    int failures = QTest::qExec(&simulatedContract, argc, argv);
+
+    PrivateBus bus;
+    if (!bus.ok())
+        qFatal("private bus: %s", qPrintable(bus.error()));
+    const QDBusConnection connection = bus.connect(QStringLiteral("contract"));
+    BackendFactory overDBus = [&bus, &connection, fixture] {
+        auto b = std::make_unique<DBusContractBackend>();
+        QString error;
+        if (!b->server.start(bus.address(), fixture, &error))
+            qFatal("device server: %s", qPrintable(error));
+        b->backend = std::make_unique<DBusBackend>(connection);
+        b->backend->registerBackend(b->registry);
+        return std::unique_ptr<ContractBackend>(std::move(b));
+    };
+    DeviceContract dbusContract(overDBus, names);
+    failures += QTest::qExec(&dbusContract, argc, argv);
+    return failures;
 }
 
 #include "tst_device_contract.moc"

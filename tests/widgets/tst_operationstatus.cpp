@@ -166,8 +166,8 @@ void TestOperationStatus::statusBarTellsTheState()
     QCOMPARE(w.StatusProgram->text(), QStringLiteral("Program: unknown"));
     QCOMPARE(w.StatusRefresh->text(), QStringLiteral("Auto-refresh: off, last data: none"));
     QCOMPARE(w.StatusModified->text(), QStringLiteral("No unsaved changes"));
-    w.setDeviceServerText(QStringLiteral("embedded simulator"));
-    QCOMPARE(w.StatusServer->text(), QStringLiteral("Server: embedded simulator"));
+    w.setDeviceServerText(QStringLiteral("Device server: embedded simulator (demo network)"));
+    QCOMPARE(w.StatusServer->text(), QStringLiteral("Device server: embedded simulator (demo network)"));
 
     f.selectInDialog(Aux);
     QCOMPARE(f.doc.datalogger(), Aux);
