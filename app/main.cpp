@@ -1,6 +1,7 @@
 // Start-up: builds the object graph (platform services, the simulated
 // network behind the device server's ProgID, the document) and creates the
 // six windows in their order: TForm1, TForm4, TForm3, TForm5, TForm2, TForm6.
+#include "app/CheckCommand.h"
 #include "app/MainWindow.h"
 #include "widgets/WidgetProgressPanel.h"
 
@@ -21,6 +22,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const auto status = hx::runCheckCommand(argc, argv)) // --check: headless, before any window
+        return *status;
     QApplication app(argc, argv);
     app.setApplicationName(hx::DocText::AppTitle);
     app.setQuitOnLastWindowClosed(false); // closing the main window ends the program

@@ -7,4 +7,5 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowDatalogger.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
+  app/CheckCommand.h app/CheckCommand.cpp
 )
