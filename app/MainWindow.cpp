@@ -127,6 +127,8 @@ void TForm1::FormCreate()
 
     // The refresh of Load data and the status colours (MainWindowDatalogger.cpp).
     createDataloggerCommands();
+
+    createProblemsPanel();
 }
 
 void TForm1::createMenus()

@@ -35,6 +35,8 @@ class CellBrowserPopup;
 class CellListPicker;
 class GridView;
 class PlatformServices;
+class ProblemsPanel;
+struct ValidationIssue;
 class NetworkDescription;
 class TForm2;
 class TForm3;
@@ -147,6 +149,7 @@ public:
     QTimer *Timer2;
     QTimer *Timer3;
     QTimer *Timer4; // repeats Load data ("Refresh data every")
+    ProblemsPanel *Problems1 = nullptr; // the problems dock (MainWindowProblems.cpp)
 
     QMenu *File1;
     QMenu *Edit1;
@@ -221,6 +224,8 @@ public:
     void StringGrid1TopLeftChanged();
     void StringGrid1MouseMove();
     void Timer2Timer();
+    // The problems dock (MainWindowProblems.cpp): selects the problem's cell.
+    void Problems1DblClick(const ValidationIssue &problem);
     // Filter table (MainWindowFilters.cpp)
     void StringGrid3Enter();
     void TabSheet2Show();
@@ -280,6 +285,7 @@ private:
     void createPickCheckers();
     void editorKeyDown(int key);
     void createDataloggerCommands();
+    void createProblemsPanel();
     bool runLoadData();
 
     // Channel pickers

@@ -7,5 +7,6 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowDatalogger.cpp
   app/MainWindowStore.cpp
   app/MainWindowMaintenance.cpp
+  app/MainWindowProblems.cpp
   app/CheckCommand.h app/CheckCommand.cpp
 )
