@@ -18,8 +18,8 @@ public:
         Kind kind = Kind::Variable;
         int dataType = 0; // 0 for nets and nodes
         int objectType = 0;
-        QString route;    // nets: the route to the net as a net text ("0", "12 40"); empty when unknown
         QList<ObjectInfo> children;
+        QString route {}; // nets: the route to the net as a net text ("0", "12 40"); empty when unknown
     };
 
     virtual ~NetworkDescription() = default;
