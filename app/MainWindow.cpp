@@ -133,6 +133,7 @@ void TForm1::FormCreate()
     // The status bar and "Operation log" (MainWindowStatus.cpp).
     createStatusBar();
     createCsvCommands();
+    createProblemsPanel();
     // Last, when every menu item exists.
     createKeyboard();
 }

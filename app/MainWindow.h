@@ -44,6 +44,8 @@ class DocumentUndo;
 class TextTable;
 class GridView;
 class PlatformServices;
+class ProblemsPanel;
+struct ValidationIssue;
 class NetworkDescription;
 class OperationLogWindow;
 class StoreDriver;
@@ -192,6 +194,7 @@ public:
     QTimer *Timer2;
     QTimer *Timer3;
     QTimer *Timer4; // repeats Load data ("Refresh data every")
+    ProblemsPanel *Problems1 = nullptr; // the problems dock (MainWindowProblems.cpp)
 
     QMenu *File1;
     QMenu *Edit1;
@@ -286,6 +289,8 @@ public:
     void StringGrid1TopLeftChanged();
     void StringGrid1MouseMove();
     void Timer2Timer();
+    // The problems dock (MainWindowProblems.cpp): selects the problem's cell.
+    void Problems1DblClick(const ValidationIssue &problem);
     // Filter table (MainWindowFilters.cpp)
     void StringGrid3Enter();
     void TabSheet2Show();
@@ -357,6 +362,7 @@ private:
     void storeEnded(const StoreDriver &driver, int result); // result: StoreDriver::Result
     void createCsvCommands();  // MainWindowCsv.cpp
     void createKeyboard();     // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
+    void createProblemsPanel();
     bool runLoadData();
     void createTrendCommands();
     void createHelpCommands();

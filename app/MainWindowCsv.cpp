@@ -1,6 +1,7 @@
 // File > Export channels/filters as CSV and Import channels/filters from CSV.
 #include "app/MainWindow.h"
 
+#include "app/DocumentUndo.h"
 #include "document/CsvCommands.h"
 
 #include <QMenu>

@@ -4,6 +4,7 @@
 // creates the six windows in their order: TForm1, TForm4, TForm3, TForm5,
 // TForm2, TForm6.
 #include "app/CommandLine.h"
+#include "app/CheckCommand.h"
 #include "app/MainWindow.h"
 #include "app/QuitAfterFirstPaint.h"
 #include "widgets/WidgetProgressPanel.h"
@@ -48,6 +49,9 @@ bool sessionBusConfigured()
 
 int main(int argc, char **argv)
 {
+    if (const auto status = hx::runCheckCommand(argc, argv)) // --check: headless, before any window
+        return *status;
+
     // The command line first, without a display, so that --help and
     // --version work anywhere. Qt's own options (-platform ...) are only
     // known once QApplication took them out: a line that does not parse

@@ -17,4 +17,6 @@ list(APPEND HX_APP_SOURCES
   app/MainWindowKeyboard.cpp
   app/MainWindowUndo.cpp
   app/DocumentUndo.h app/DocumentUndo.cpp
+  app/MainWindowProblems.cpp
+  app/CheckCommand.h app/CheckCommand.cpp
 )

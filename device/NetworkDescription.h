@@ -19,6 +19,7 @@ public:
         int dataType = 0; // 0 for nets and nodes
         int objectType = 0;
         QList<ObjectInfo> children;
+        QString route {}; // nets: the route to the net as a net text ("0", "12 40"); empty when unknown
     };
 
     virtual ~NetworkDescription() = default;

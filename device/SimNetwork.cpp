@@ -61,6 +61,7 @@ static SimNetwork::ObjectInfo infoOf(const Obj *o)
     info.kind = o->kind;
     info.dataType = o->dataType;
     info.objectType = o->objectType;
+    info.route = o->route;
     for (const Obj *c : o->children)
         info.children.append(infoOf(c));
     return info;

@@ -8,6 +8,7 @@ list(APPEND HX_WIDGET_SOURCES
   widgets/GridView.h widgets/GridView.cpp
   widgets/NumberedColumns.h
   widgets/PercentText.h
+  widgets/ProblemsPanel.h widgets/ProblemsPanel.cpp
   widgets/RateChart.h widgets/RateChart.cpp
   widgets/TTravox.h widgets/TTravox.cpp
   widgets/TrendChart.h widgets/TrendChart.cpp

@@ -41,16 +41,6 @@ ValidationIssue issue(ValidationIssue::Where where, int col, int row, const QStr
     return i;
 }
 
-ValidationIssue filterIssue(int col, int row, const char *message)
-{
-    return issue(ValidationIssue::Where::Filters, col, row, QString::fromLatin1(message));
-}
-
-ValidationIssue channelIssue(int col, int row, const QString &message)
-{
-    return issue(ValidationIssue::Where::Channels, col, row, message);
-}
-
 // Rows of one table column by their exact text (letter case counts, empty
 // texts are alike): open addressing with linear probing, at most half full,
 // one word a slot (the text's hash above a row of it, which its user may
@@ -207,86 +197,133 @@ std::vector<int> nextSameFilterName(const TextTable &f)
     return next;
 }
 
+// The checks report each problem they find to a report function,
+// report(ValidationIssue &&), which returns whether to go on: the
+// first-problem check stops at the first, the list of every problem takes
+// them all. Each column's checks of a row stop at that column's first
+// problem (an empty cell is not also "not a number"), and the problems come
+// in the order the checks meet them, so that the first of the list is the
+// one the first-problem check returns.
+//
+// A rule that fails gives its message; nullptr when the cell passes.
+const char *sampleTimeProblem(const QString &text)
+{
+    double value = 0;
+    if (text.isEmpty())
+        return "Sample Time must be choosen for all filters!";
+    if (!isRealText(text, &value))
+        return "Sample Time is not a valid Real-value.";
+    if (!(value > 0))
+        return "Sample Time is not a positiv number.";
+    return nullptr;
+}
+
+const char *toleranceProblem(const QString &text)
+{
+    double value = 0;
+    if (text.isEmpty())
+        return "A value must be selected for compress tolerance for all filters!";
+    if (!isRealText(text, &value))
+        return "Compress tolerance is not a valid Real-value.";
+    if (value < 0)
+        return "Compress tolerance is not a positiv number.";
+    return nullptr;
+}
+
+const char *hbSecsProblem(const QString &text)
+{
+    int seconds = 0;
+    if (text.isEmpty())
+        return "A value for heartbeat time must be selected for all filters!";
+    if (!isIntegerText(text, &seconds))
+        return "HB Secs is not a valid Integer-value.";
+    if (seconds < 0)
+        return "HB Secs is not a positiv number.";
+    return nullptr;
+}
+
 // nextSameName: the next later row with this row's name, 0 when none.
-ValidationIssue checkFilterRow(const TextTable &f, int i, int nextSameName)
+// Returns false when the report said to stop.
+template<typename Report>
+bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report)
 {
     using namespace FiCol;
-    const QString &name = f.cellRef(Name, i);
-    if (nextSameName > 0)
-        return filterIssue(Name, nextSameName, "All filters must be assigned a uniqe name!");
-    if (name.isEmpty())
-        return filterIssue(Name, i, "All filters must be assigned a name!");
+    auto stop = [&](int col, int row, const char *message) {
+        return !report(issue(ValidationIssue::Where::Filters, col, row, QString::fromLatin1(message)));
+    };
+    auto stopIf = [&](int col, const char *message) { return message && stop(col, i, message); };
 
-    const QString &sampleTime = f.cellRef(SampleTime, i);
-    if (sampleTime.isEmpty())
-        return filterIssue(SampleTime, i, "Sample Time must be choosen for all filters!");
-    double value = 0;
-    if (!isRealText(sampleTime, &value))
-        return filterIssue(SampleTime, i, "Sample Time is not a valid Real-value.");
-    if (!(value > 0))
-        return filterIssue(SampleTime, i, "Sample Time is not a positiv number.");
+    if (nextSameName > 0) {
+        if (stop(Name, nextSameName, "All filters must be assigned a uniqe name!"))
+            return false;
+    } else if (f.cellRef(Name, i).isEmpty()) {
+        if (stop(Name, i, "All filters must be assigned a name!"))
+            return false;
+    }
 
-    if (!isSampleMode(f.cellRef(SampleMode, i)))
-        return filterIssue(SampleMode, i, "A valid Sample Mode must be selected for all filters!");
-
-    const QString &tolerance = f.cellRef(Tolerance, i);
-    if (tolerance.isEmpty())
-        return filterIssue(Tolerance, i, "A value must be selected for compress tolerance for all filters!");
-    if (!isRealText(tolerance, &value))
-        return filterIssue(Tolerance, i, "Compress tolerance is not a valid Real-value.");
-    if (value < 0)
-        return filterIssue(Tolerance, i, "Compress tolerance is not a positiv number.");
-
+    if (stopIf(SampleTime, sampleTimeProblem(f.cellRef(SampleTime, i))))
+        return false;
+    if (!isSampleMode(f.cellRef(SampleMode, i)) && stop(SampleMode, i, "A valid Sample Mode must be selected for all filters!"))
+        return false;
+    if (stopIf(Tolerance, toleranceProblem(f.cellRef(Tolerance, i))))
+        return false;
     bool enabled = false;
-    if (!Codes::heartbeatEnabled(f.cellRef(Heartbeat, i), &enabled))
-        return filterIssue(Heartbeat, i, "A valid value for the heartbeat function must be selected for all filters!");
+    if (!Codes::heartbeatEnabled(f.cellRef(Heartbeat, i), &enabled)
+        && stop(Heartbeat, i, "A valid value for the heartbeat function must be selected for all filters!"))
+        return false;
+    if (stopIf(HbSecs, hbSecsProblem(f.cellRef(HbSecs, i))))
+        return false;
 
-    const QString &hbSecs = f.cellRef(HbSecs, i);
-    if (hbSecs.isEmpty())
-        return filterIssue(HbSecs, i, "A value for heartbeat time must be selected for all filters!");
-    int seconds = 0;
-    if (!isIntegerText(hbSecs, &seconds))
-        return filterIssue(HbSecs, i, "HB Secs is not a valid Integer-value.");
-    if (seconds < 0)
-        return filterIssue(HbSecs, i, "HB Secs is not a positiv number.");
-
-    if (!isFunction(f.cellRef(Threshold, i)))
-        return filterIssue(Threshold, i, "A valid Value for Threshold function must be selected for all filters!");
+    if (!isFunction(f.cellRef(Threshold, i))
+        && stop(Threshold, i, "A valid Value for Threshold function must be selected for all filters!"))
+        return false;
     const QString &thMin = f.cellRef(ThMin, i);
     const QString &thMax = f.cellRef(ThMax, i);
-    if (thMin.isEmpty() || thMax.isEmpty())
-        return filterIssue(thMin.isEmpty() ? ThMin : ThMax, i, "Threshold values must be selected for all filters!");
     double lo = 0, hi = 0;
-    const bool loOk = isRealText(thMin, &lo);
-    if (!loOk || !isRealText(thMax, &hi))
-        return filterIssue(loOk ? ThMax : ThMin, i, "Threshold value is not a valid Real-value.");
-    if (lo > hi)
-        return filterIssue(ThMin, i, "TH min must be smaller than TH max for all filters!");
+    if (thMin.isEmpty() || thMax.isEmpty()) {
+        if (stop(thMin.isEmpty() ? ThMin : ThMax, i, "Threshold values must be selected for all filters!"))
+            return false;
+    } else if (const bool loOk = isRealText(thMin, &lo); !loOk || !isRealText(thMax, &hi)) {
+        if (stop(loOk ? ThMax : ThMin, i, "Threshold value is not a valid Real-value."))
+            return false;
+    } else if (lo > hi) {
+        if (stop(ThMin, i, "TH min must be smaller than TH max for all filters!"))
+            return false;
+    }
 
     const QString &condition = f.cellRef(Condition, i);
-    if (!isFunction(condition))
-        return filterIssue(Condition, i, "A valid condition function must be selected for all filters!");
+    if (!isFunction(condition) && stop(Condition, i, "A valid condition function must be selected for all filters!"))
+        return false;
     const QString &conMin = f.cellRef(ConMin, i);
-    if (conMin.isEmpty())
-        return filterIssue(ConMin, i, "A value must be selected for Con. low for all filters!");
-    if (!isRealText(conMin, &lo))
-        return filterIssue(ConMin, i, "Con. low is not a valid Real-value.");
     const QString &conMax = f.cellRef(ConMax, i);
-    if (conMax.isEmpty())
-        return filterIssue(ConMax, i, "A value must be selected for Con. high for all filters!");
-    if (!isRealText(conMax, &hi))
-        return filterIssue(ConMax, i, "Con. high is not a valid Real-value.");
-    if (lo > hi)
-        return filterIssue(ConMin, i, "Con. low must be smaller than con. high!");
+    bool conValues = true;
+    if (conMin.isEmpty() || !isRealText(conMin, &lo)) {
+        conValues = false;
+        if (stop(ConMin, i, conMin.isEmpty() ? "A value must be selected for Con. low for all filters!"
+                                             : "Con. low is not a valid Real-value."))
+            return false;
+    }
+    if (conMax.isEmpty() || !isRealText(conMax, &hi)) {
+        conValues = false;
+        if (stop(ConMax, i, conMax.isEmpty() ? "A value must be selected for Con. high for all filters!"
+                                             : "Con. high is not a valid Real-value."))
+            return false;
+    }
+    if (conValues && lo > hi && stop(ConMin, i, "Con. low must be smaller than con. high!"))
+        return false;
 
-    if (condition != Codes::Disabled && f.cellRef(ConPhysId, i).isEmpty())
-        return filterIssue(ConPhysId, i, "PhysID not selected for condition function!");
+    if (condition != Codes::Disabled && f.cellRef(ConPhysId, i).isEmpty()
+        && stop(ConPhysId, i, "PhysID not selected for condition function!"))
+        return false;
     const QString &conNet = f.cellRef(ConNet, i);
-    if (conNet.isEmpty())
-        return filterIssue(ConNet, i, "Net not selected for condition function!");
-    if (!isNetText(conNet))
-        return filterIssue(ConNet, i, "A Con. net-parameter is not a valid Integer-value.");
-    return {};
+    if (conNet.isEmpty()) {
+        if (stop(ConNet, i, "Net not selected for condition function!"))
+            return false;
+    } else if (!isNetText(conNet)) {
+        if (stop(ConNet, i, "A Con. net-parameter is not a valid Integer-value."))
+            return false;
+    }
+    return true;
 }
 
 // The first two channel rows with one PhysId, as a walk of every row j from
@@ -363,20 +400,29 @@ private:
     std::vector<quint64> m_fed;
 };
 
-ValidationIssue checkChannels(const ConfigDocument &doc, bool withCapacity)
+// everyDuplicate: report every row whose PhysId an earlier row holds, in
+// row order; otherwise only the first pair, once every other check passed.
+template<typename Report>
+bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDuplicate, Report &&report)
 {
     using namespace ChCol;
     const TextTable &c = doc.channels();
     const TextTable &f = doc.filters();
     const int rows = c.rowCountGrid();
     if (rows <= 1)
-        return {};
+        return true;
+    auto stop = [&](int col, int row, const QString &message, bool duplicate = false) {
+        ValidationIssue p = issue(ValidationIssue::Where::Channels, col, row, message);
+        p.duplicatePhysId = duplicate;
+        return !report(std::move(p));
+    };
     // The row count is the first check of every row: it fails at row 1 or
     // never.
-    if (withCapacity && rows > doc.capacity() + 1)
-        return channelIssue(PhysId, rows - 1,
-                            QStringLiteral("The maximum number of channels on the datalogger is ")
-                                + QString::number(doc.capacity()) + QStringLiteral(" !"));
+    if (withCapacity && rows > doc.capacity() + 1
+        && stop(PhysId, rows - 1,
+                QStringLiteral("The maximum number of channels on the datalogger is ") + QString::number(doc.capacity())
+                    + QStringLiteral(" !")))
+        return false;
 
     TextSet filterNames(f.rowCountGrid());
     for (int k = 1; k < f.rowCountGrid(); ++k)
@@ -387,30 +433,57 @@ ValidationIssue checkChannels(const ConfigDocument &doc, bool withCapacity)
     DuplicatePhysIds duplicates(c);
     for (int j = 1; j < rows; ++j) {
         const QString &status = c.cellRef(Status, j);
-        if (status != DocText::Active && status != DocText::InActive)
-            return channelIssue(Status, j, QStringLiteral("All channels must be set to active or inactive!"));
+        if (status != DocText::Active && status != DocText::InActive
+            && stop(Status, j, QStringLiteral("All channels must be set to active or inactive!")))
+            return false;
         const QString &physId = c.cellRef(PhysId, j);
-        if (physId.isEmpty())
-            return channelIssue(PhysId, j, QStringLiteral("PhysID must be selected for all channels!"));
+        if (physId.isEmpty() && stop(PhysId, j, QStringLiteral("PhysID must be selected for all channels!")))
+            return false;
         const QString &net = c.cellRef(Net, j);
-        if (net.isEmpty())
-            return channelIssue(Net, j, QStringLiteral("Net must be choosen for all channels!"));
-        if (!isNetText(net))
-            return channelIssue(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value."));
-        const QString &filter = c.cellRef(Filter, j);
-        if (!filterNames.contains(filter))
-            return channelIssue(Filter, j, QStringLiteral("A valid filter must be selected for all channels!"));
-        duplicates.add(j, ColumnIndex::hashOf(physId));
+        if (net.isEmpty()) {
+            if (stop(Net, j, QStringLiteral("Net must be choosen for all channels!")))
+                return false;
+        } else if (!isNetText(net)) {
+            if (stop(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value.")))
+                return false;
+        }
+        if (!filterNames.contains(c.cellRef(Filter, j))
+            && stop(Filter, j, QStringLiteral("A valid filter must be selected for all channels!")))
+            return false;
+        if (!everyDuplicate)
+            duplicates.add(j, ColumnIndex::hashOf(physId));
     }
 
-    const auto [j, k] = duplicates.first();
-    if (j == 0)
-        return {};
-    ValidationIssue p = channelIssue(PhysId, k,
-                                     QStringLiteral("Two channels cannot have the same physId! - ")
-                                         + c.cellRef(PhysId, j));
-    p.duplicatePhysId = true;
-    return p;
+    const QString twins = QStringLiteral("Two channels cannot have the same physId! - ");
+    if (!everyDuplicate) {
+        const auto [j, k] = duplicates.first();
+        return j == 0 || !stop(PhysId, k, twins + c.cellRef(PhysId, j), true);
+    }
+    // An empty PhysId was reported above already; it is nobody's twin.
+    ColumnIndex seen(c, PhysId, rows);
+    for (int k = 1; k < rows; ++k) {
+        const QString &physId = c.cellRef(PhysId, k);
+        if (physId.isEmpty())
+            continue;
+        const quint32 hash = ColumnIndex::hashOf(physId);
+        quint64 &slot = seen.find(physId, hash);
+        if (slot == 0)
+            slot = ColumnIndex::slotOf(hash, k);
+        else if (stop(PhysId, k, twins + physId, true))
+            return false;
+    }
+    return true;
+}
+
+template<typename Report>
+void runTableChecks(const ConfigDocument &doc, bool withCapacity, bool everyProblem, Report &&report)
+{
+    const TextTable &f = doc.filters();
+    const std::vector<int> nextSameName = nextSameFilterName(f);
+    for (int i = 1; i < f.rowCountGrid(); ++i)
+        if (!checkFilterRow(f, i, nextSameName[size_t(i)], report))
+            return;
+    checkChannels(doc, withCapacity, everyProblem, report);
 }
 
 } // namespace
@@ -441,12 +514,22 @@ bool isNetText(const QString &text)
 
 ValidationIssue checkTables(const ConfigDocument &doc, bool withCapacity)
 {
-    const TextTable &f = doc.filters();
-    const std::vector<int> nextSameName = nextSameFilterName(f);
-    for (int i = 1; i < f.rowCountGrid(); ++i)
-        if (ValidationIssue p = checkFilterRow(f, i, nextSameName[size_t(i)]); p.found())
-            return p;
-    return checkChannels(doc, withCapacity);
+    ValidationIssue first;
+    runTableChecks(doc, withCapacity, false, [&](ValidationIssue &&p) {
+        first = std::move(p);
+        return false;
+    });
+    return first;
+}
+
+QList<ValidationIssue> collectTableProblems(const ConfigDocument &doc, bool withCapacity)
+{
+    QList<ValidationIssue> all;
+    runTableChecks(doc, withCapacity, true, [&](ValidationIssue &&p) {
+        all.append(std::move(p));
+        return true;
+    });
+    return all;
 }
 
 std::pair<int, int> firstDuplicatePhysId(const TextTable &channels)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <utility>
@@ -10,8 +11,8 @@ class ConfigDocument;
 class TextTable;
 struct DataloggerEnv;
 
-// The first problem the configuration check found: its message, as shown in
-// the error box, and the cell it is about, so that a window can select it.
+// A problem the configuration check found: its message, as shown in the
+// error box, and the cell it is about, so that a window can select it.
 struct ValidationIssue {
     enum class Where { None, Datalogger, Filters, Channels };
     Where where = Where::None;
@@ -31,6 +32,13 @@ struct ValidationIssue {
 // none). Shows nothing and changes nothing. withCapacity runs the check of
 // the channel row count against the datalogger's channel capacity.
 ValidationIssue checkTables(const ConfigDocument &doc, bool withCapacity = true);
+
+// Every problem of the same checks, not only the first, in the order the
+// checks meet them (the first is the one checkTables returns): filter rows,
+// then channel rows, then every channel row whose PhysId an earlier row
+// holds. In a row each column reports the first of its rules that fails.
+// The filter checks do not hold back the channel checks here.
+QList<ValidationIssue> collectTableProblems(const ConfigDocument &doc, bool withCapacity = true);
 
 // The first two channel rows with one PhysId (exact text, empty included),
 // as a walk of every row j from 1 against every later row k would meet

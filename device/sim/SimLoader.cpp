@@ -136,6 +136,7 @@ bool loadNetwork(Model &model, const QByteArray &json, QString *error)
             Obj *net = d->add(nullptr, netName, Kind::Net);
             net->netNumber = nj.value(QLatin1String("number")).toInt(d->nets.size() + 1);
             net->capabilities = QStringLiteral("0");
+            net->route = nj.value(QLatin1String("route")).toString();
             d->nets.append(net);
             const QJsonArray nodes = nj.value(QLatin1String("nodes")).toArray();
             for (const QJsonValue &ndv : nodes) {

@@ -44,6 +44,7 @@ struct Obj {
     int netNumber = 0;
     int nodeNumber = 0;
     QString capabilities;
+    QString route; // nets: the route to the net as a net text, empty when not described
 
     // A variable's value and how it moves over time.
     QVariant value;

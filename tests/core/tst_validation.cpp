@@ -129,6 +129,55 @@ private slots:
         for (int r = 0; r < p.doc.filters().rowCountGrid(); ++r)
             filtersAfter += p.doc.filters().rowCells(r);
         QCOMPARE(filtersAfter, filtersBefore);
+        // The list of every problem starts with the one the check shows.
+        const QList<ValidationIssue> all = collectTableProblems(p.doc);
+        QCOMPARE(all.isEmpty() ? QString() : all.first().message, message);
+    }
+
+    // Every problem at once: each column of a row with the first of its
+    // rules that fails, filter rows not holding back the channel rows, and
+    // every later twin of a PhysId. As "<F|C><row>:<col> <message>".
+    void everyProblem_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("valid") << QStringList() << QStringList();
+        QTest::newRow("one a column, filters then channels")
+            << QStringList {"F1:2=", "F1:3=standard", "F1:11=a", "F1:12=", "F2:8=1", "C1:0=on", "C2:2=", "C2:3=Medium"}
+            << QStringList {"F1:2 Sample Time must be choosen for all filters!",
+                            "F1:3 A valid Sample Mode must be selected for all filters!",
+                            "F1:11 Con. low is not a valid Real-value.",
+                            "F1:12 A value must be selected for Con. high for all filters!",
+                            "F2:8 TH min must be smaller than TH max for all filters!",
+                            "C1:0 All channels must be set to active or inactive!",
+                            "C2:2 Net must be choosen for all channels!",
+                            "C2:3 A valid filter must be selected for all channels!"};
+        QTest::newRow("two empty filter names")
+            << QStringList {"F1:1=", "F2:1="}
+            << QStringList {"F2:1 All filters must be assigned a uniqe name!", "F2:1 All filters must be assigned a name!",
+                            "C1:3 A valid filter must be selected for all channels!",
+                            "C2:3 A valid filter must be selected for all channels!"};
+        QTest::newRow("every later twin, an empty PhysId none")
+            << QStringList {"C2:1=" + Temp, "C3:0=Active", "C3:1=" + Temp, "C3:2=0", "C3:3=Fast", "C4:0=Active",
+                            "C4:2=0", "C4:3=Fast", "C5:0=Active", "C5:2=0", "C5:3=Fast"}
+            << QStringList {"C4:1 PhysID must be selected for all channels!", "C5:1 PhysID must be selected for all channels!",
+                            "C2:1 Two channels cannot have the same physId! - " + Temp,
+                            "C3:1 Two channels cannot have the same physId! - " + Temp};
+    }
+    void everyProblem()
+    {
+        QFETCH(QStringList, edits);
+        Plant p;
+        fillValid(p);
+        applyEdits(p, edits);
+        QStringList problems;
+        for (const ValidationIssue &i : collectTableProblems(p.doc))
+            problems << QStringLiteral("%1%2:%3 %4")
+                            .arg(QLatin1String(i.where == ValidationIssue::Where::Filters ? "F" : "C"))
+                            .arg(i.row)
+                            .arg(i.col)
+                            .arg(i.message);
+        QTEST(problems, "problems");
     }
 
     // The duplicate reported is the first pair a walk of every row against
@@ -235,6 +284,11 @@ private slots:
             };
             const ValidationIssue issue = checkTables(doc, false);
             QCOMPARE(std::make_tuple(issue.message, issue.col, issue.row), expected());
+            const QList<ValidationIssue> all = collectTableProblems(doc, false);
+            QCOMPARE(all.isEmpty(), !issue.found());
+            if (!all.isEmpty())
+                QCOMPARE(std::make_tuple(all[0].message, all[0].col, all[0].row, all[0].duplicatePhysId),
+                         std::make_tuple(issue.message, issue.col, issue.row, issue.duplicatePhysId));
         }
     }
 
