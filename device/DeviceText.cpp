@@ -168,7 +168,8 @@ QVariant convertDeviceValue(const QVariant &value, int targetType)
         if (!parseNumber(value, &d, &isInt, &i))
             return {};
         if (!isInt) {
-            if (d > double(std::numeric_limits<qint64>::max()) || d < double(std::numeric_limits<qint64>::min()))
+            // 2^63 itself does not fit; NaN fits nowhere.
+            if (!(d < double(std::numeric_limits<qint64>::max()) && d >= double(std::numeric_limits<qint64>::min())))
                 return {};
             i = std::llround(d);
         }

@@ -72,6 +72,11 @@ inline constexpr int kVarDataTypeBase = 32;
 // Its ".Node.NodeAddr" has this many elements, [1] to [10].
 inline constexpr int kNodeAddressElements = 10;
 
+// The most channels a datalogger has. The channel capacity probe stops here
+// even against a server that accepts every channel path, and a simulated
+// datalogger holds at most this many.
+inline constexpr int kMaxDataloggerChannels = 1000;
+
 // ChIntBuffer read with DataType and OffSet set to these tells how far the
 // datalogger has taken a channel configuration written last (it counts up
 // to kIntBufferFull).

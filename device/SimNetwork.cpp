@@ -40,7 +40,14 @@ bool SimNetwork::loadFile(const QString &path, QString *error)
             *error = QStringLiteral("Cannot open %1: %2").arg(path, f.errorString());
         return false;
     }
-    return loadJson(f.readAll(), error);
+    // Read no more than a description may hold: a larger file is refused
+    // without reading it whole.
+    const QByteArray json = f.read(sim::NetworkLimits::kMaxBytes + 1);
+    if (loadJson(json, error))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, *error);
+    return false;
 }
 
 std::unique_ptr<AutomationObject> SimNetwork::createObject()

@@ -53,7 +53,9 @@ public:
     // ---- Loading -------------------------------------------------------
     static QString demoResource() { return QStringLiteral(":/network/demo-network.json"); }
     // Each replaces the whole network. On failure the network is empty and
-    // *error (if given) says why.
+    // *error (if given) says why: where in the description, as a JSON path,
+    // and what is wrong; loadFile puts the file name first
+    // ("plant.json: nets[0].nodes[2].number: must be an integer from 1 to 255").
     bool loadJson(const QByteArray &json, QString *error = nullptr);
     bool loadFile(const QString &path, QString *error = nullptr);
     bool loadDemo(QString *error = nullptr) { return loadFile(demoResource(), error); }

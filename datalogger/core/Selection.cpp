@@ -17,7 +17,8 @@ int probeChannelCapacity(DataloggerEnv &env, const QString &datalogger)
 {
     auto server = env.newServer();
     int n = 0;
-    for (;; ++n) {
+    // A server that accepts any path would otherwise keep the loop going.
+    for (; n < kMaxDataloggerChannels; ++n) {
         try {
             server->setPhysId(channelPath(datalogger, n) + memberPath(ChannelMember::SampleTimer));
         } catch (const DeviceError &) {

@@ -23,8 +23,9 @@ using CaptionSink = std::function<void(const QString &caption)>;
 
 // The number of channels of `datalogger`: "<datalogger>.Channel_<n>.SampleTimer"
 // is named for n = 0, 1, ... on a server instance of its own until the
-// server refuses the path; that n is the capacity. A failure to create the
-// instance throws DeviceError.
+// server refuses the path; that n is the capacity. The probe stops at
+// kMaxDataloggerChannels (device/Protocol.h), the most channels a datalogger
+// has. A failure to create the instance throws DeviceError.
 int probeChannelCapacity(DataloggerEnv &env, const QString &datalogger);
 
 // Does any channel 0 .. capacity - 1 hold a collect configuration (a

@@ -56,7 +56,12 @@ void SimEngine::activate(Channel &ch, qint64 t)
 
 qint64 SimEngine::samplePeriodMs(const Channel &ch)
 {
-    return qMax<qint64>(100, qint64(std::llround(ch.samplePreset->value.toDouble() * 1000)));
+    // A client may write any Real: keep the period between 0.1 s and about
+    // 30 years, so that the sample times stay far from overflowing.
+    const double ms = ch.samplePreset->value.toDouble() * 1000;
+    if (!(ms <= double(kMaxSamplePeriodMs)))
+        return kMaxSamplePeriodMs;
+    return qMax<qint64>(100, qint64(std::llround(ms)));
 }
 
 void SimEngine::write(Obj *o, const QVariant &value)

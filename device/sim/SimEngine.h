@@ -55,9 +55,14 @@ public:
     // Brings every datalogger up to the clock.
     void advance();
 
+    // The longest time between two samples (about 30 years), whatever Real
+    // SamplePreset holds.
+    static constexpr qint64 kMaxSamplePeriodMs = 1'000'000'000'000;
+    // The time between two samples of ch: SamplePreset, at least 0.1 s.
+    static qint64 samplePeriodMs(const Channel &ch);
+
 private:
     void activate(Channel &ch, qint64 t);
-    static qint64 samplePeriodMs(const Channel &ch);
     void reset(Datalogger &dl, qint64 t);
     void clearValues(Obj *o);
     void sample(Channel &ch, qint64 t);

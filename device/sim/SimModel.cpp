@@ -5,6 +5,7 @@
 #include "device/Protocol.h"
 #include "platform/PlatformServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,13 +23,18 @@ QVariant valueAt(const Obj *o, qint64 t)
         return o->value;
     const double x = 2 * std::numbers::pi * (double(t) / 1000.0 / o->periodS) + o->phase;
     if (o->dataType == DataType::Boolean) {
-        const qint64 half = qint64(std::floor(double(t) / 1000.0 / o->periodS * 2 + o->phase));
-        return (half % 2 == 0) ? o->value : QVariant(!o->value.toBool());
+        // The parity of the half period, without a conversion to an integer.
+        const double half = std::floor(double(t) / 1000.0 / o->periodS * 2 + o->phase);
+        return (std::fmod(half, 2.0) == 0) ? o->value : QVariant(!o->value.toBool());
     }
     const double v = o->base + o->amplitude * std::sin(x);
     const DataTypeInfo *type = dataTypeInfo(o->dataType);
-    if (type && type->integer)
-        return int(qBound<qint64>(type->min, std::llround(v), type->max));
+    if (type && type->integer) {
+        // Bounded before rounding: a swing past the type's range stays at its end.
+        if (std::isnan(v))
+            return int(qBound<qint64>(type->min, 0, type->max));
+        return int(std::llround(std::clamp(v, double(type->min), double(type->max))));
+    }
     return v;
 }
 
@@ -185,7 +191,8 @@ Obj *Model::array(Obj *parent, const QString &name, int from, int to, int dataTy
 {
     Obj *a = add(parent, name, Kind::Array);
     a->internalAddress = m_nextAddress;
-    for (int i = from; i <= to; ++i)
+    // In 64 bits: the last index may be the largest int.
+    for (qint64 i = from; i <= to; ++i)
         leaf(a, QStringLiteral("[%1]").arg(i), dataType, initial, true);
     const DataTypeInfo *type = dataTypeInfo(dataType);
     a->size = (to - from + 1) * (type ? type->size : 0);

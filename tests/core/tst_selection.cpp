@@ -8,6 +8,22 @@ using namespace hx;
 using namespace hx::test;
 
 namespace {
+// A server that takes every PhysId it is given.
+class AcceptsEverything : public AutomationObject {
+public:
+    explicit AcceptsEverything(int *physIds) : m_physIds(physIds) {}
+    QVariant get(const QString &) override { return {}; }
+    void set(const QString &member, const QVariant &) override
+    {
+        if (member.compare(QStringLiteral("PhysId"), Qt::CaseInsensitive) == 0)
+            ++*m_physIds;
+    }
+    QVariant call(const QString &, const QVariantList & = {}) override { return {}; }
+
+private:
+    int *m_physIds;
+};
+
 const QString Configured = QStringLiteral(R"([{ "channel": 2, "collect": "NET1.PLC_Pump.Pressure" }])");
 }
 
@@ -33,6 +49,18 @@ private slots:
         QCOMPARE(names.size(), capacity + 1);
         QVERIFY(names.last().contains(QStringLiteral(".Channel_%1.SampleTimer").arg(capacity)));
         QVERIFY(names.last().contains(QStringLiteral(" !! ")));
+    }
+
+    // Against a server that refuses no channel path the probe ends at the
+    // most channels a datalogger has.
+    void capacityProbeStopsAtTheMaximum()
+    {
+        Plant plant;
+        int physIds = 0;
+        plant.registry.registerClass(QString::fromLatin1(kDeviceServerProgId),
+                                     [&physIds] { return std::make_unique<AcceptsEverything>(&physIds); });
+        QCOMPARE(probeChannelCapacity(*plant.env, QStringLiteral("ANY.Thing")), kMaxDataloggerChannels);
+        QCOMPARE(physIds, kMaxDataloggerChannels);
     }
 
     void noneClosesWithoutDeviceCall()

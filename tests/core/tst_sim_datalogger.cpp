@@ -556,11 +556,11 @@ private slots:
         QTest::newRow("unknown collect variable")
             << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"D","number":2,"datalogger":{"channels":2,
                  "configured":[{"channel":0,"collect":"N.X.Y"}]}}]}]})")
-            << "N.X.Y";
+            << "nets[0].nodes[0].datalogger.configured[0].collect: no object N.X.Y";
         QTest::newRow("no type") << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"P","number":2,
-                 "variables":[{"name":"V"}]}]}]})") << "N.P.V";
+                 "variables":[{"name":"V"}]}]}]})") << "nets[0].nodes[0].variables[0].type:";
         QTest::newRow("bad node number") << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"P","number":300}]}]})")
-                                         << "N.P";
+                                         << "nets[0].nodes[0].number:";
     }
     void loadErrors()
     {
