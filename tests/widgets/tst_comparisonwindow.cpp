@@ -47,7 +47,7 @@ void TestComparisonWindow::compareFilterExportAndStore()
     const QList<QAction *> items = w.Datalogger1->actions();
     const int store = items.indexOf(w.Storedatatodatalogger1);
     QVERIFY(store > 0);
-    QCOMPARE(items[store - 1]->text(), QStringLiteral("Compare with datalogger"));
+    QCOMPARE(items[store - 1]->text().remove(QLatin1Char('&')), QStringLiteral("Compare with datalogger"));
 
     f.network.clearCallLog();
     w.Comparewithdatalogger1->trigger();

@@ -53,7 +53,7 @@ struct LogFixture : MainWindowFixture {
             QStringList channels;
             for (const QJsonValue &v : e.channels) {
                 const QJsonObject o = v.toObject();
-                channels << o["channel"].toString() + ":" + o["physId"].toString() + ":" + o["outcome"].toString();
+                channels << o["channel"].toVariant().toString() + ":" + o["physId"].toString() + ":" + o["outcome"].toString();
             }
             if (!channels.isEmpty())
                 line += " | " + channels.join(",");
@@ -89,9 +89,11 @@ void TestOperationStatus::entriesPerOperation_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("store, reset taken") << "store yes yes"
         << QStringList {"Reset unused channels | " + Aux + " | complete | 0:NET2.PLC_Cooling.ReturnTemp:reset",
-                        Store + " | " + Aux + " | complete"};
+                        Store + " | " + Aux
+                            + " | complete | 0:NET2.PLC_Cooling.FlowRate:written,0:NET2.PLC_Cooling.ReturnTemp:reset"};
     QTest::newRow("store, reset declined") << "store yes no"
-        << QStringList {"Reset unused channels | " + Aux + " | declined", Store + " | " + Aux + " | complete"};
+        << QStringList {"Reset unused channels | " + Aux + " | declined",
+                        Store + " | " + Aux + " | complete | 1:NET2.PLC_Cooling.FlowRate:written"};
     QTest::newRow("store not confirmed") << "store no" << QStringList {Store + " | " + Aux + " | cancelled"};
     QTest::newRow("store, invalid table") << "store invalid" << QStringList {Store + " | " + Aux + " | not valid"};
     QTest::newRow("load data") << "load data" << QStringList {"Load data from datalogger | " + Aux + " | complete"};

@@ -73,7 +73,7 @@ void TestTrendWindow::loadDataAndRefreshFeedTheLines()
     MainWindowFixture f;
     TForm1 &w = *f.form1;
     QVERIFY(w.Datalogger1->actions().contains(w.Trend1));
-    QCOMPARE(w.Trend1->text(), QStringLiteral("Trend"));
+    QCOMPARE(w.Trend1->text().remove(QLatin1Char('&')), QStringLiteral("Trend"));
     setRows(f);
     setSample(f, 10, 1.5, 0);
     setSample(f, 11, 20, 0);

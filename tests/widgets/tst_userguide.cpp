@@ -17,7 +17,7 @@ private slots:
         MainWindowFixture f;
         TForm1 &w = *f.form1;
         QVERIFY(w.Help1->actions().contains(w.UserGuide1));
-        QCOMPARE(w.UserGuide1->text(), QStringLiteral("User guide"));
+        QCOMPARE(w.UserGuide1->text().remove(QLatin1Char('&')), QStringLiteral("User guide"));
         w.UserGuide1->trigger();
         UserGuideWindow *guide = w.userGuideWindow();
         QVERIFY(guide && guide->isVisible());
