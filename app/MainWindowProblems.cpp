@@ -21,8 +21,17 @@ void TForm1::createProblemsPanel()
     addDockWidget(Qt::BottomDockWidgetArea, Problems1);
     resizeDocks({Problems1}, {140}, Qt::Vertical);
     // Shown or hidden from the Datalogger menu, under "Check configuration".
-    QAction *toggle = Problems1->toggleViewAction();
+    // An action of its own: the dock's toggle action follows the dock's
+    // title ("Problems (3)") and would lose its mnemonic with every change.
+    QAction *toggle = new QAction(QStringLiteral("&Problems"), this);
     toggle->setObjectName(QStringLiteral("Problems1Toggle"));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::triggered, Problems1, &QWidget::setVisible);
+    connect(Problems1, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool) {
+        // Another tab of a tabbed dock area hides it without closing it.
+        toggle->setChecked(!Problems1->isHidden());
+    });
     Datalogger1->insertAction(Loadconfigurationsfromdatalogger1, toggle);
     connect(Problems1, &ProblemsPanel::problemActivated, this, &TForm1::Problems1DblClick);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow_fixture.h"
 #include "widgets/ProblemsPanel.h"
 
+#include <QAction>
 #include <QTableView>
 
 using namespace hx;
@@ -49,6 +50,17 @@ private slots:
                                                     "Net is not the route to the variable's net! - 0",
                                                     "PhysID is not a variable on the network! - NET1.PLC_Boiler.Nowhere"}));
         QCOMPARE(panel->windowTitle(), QStringLiteral("Problems (3)"));
+        // The menu item keeps its mnemonic whatever the count, and hides
+        // and shows the dock.
+        auto *toggle = f.form1->findChild<QAction *>(QStringLiteral("Problems1Toggle"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("&Problems"));
+        toggle->trigger();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!toggle->isChecked());
+        toggle->trigger();
+        QVERIFY(panel->isVisible());
+        QVERIFY(toggle->isChecked());
 
         // A double click selects the problem's cell on its tab.
         QTableView *view = panel->view();
