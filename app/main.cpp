@@ -110,8 +110,10 @@ int main(int argc, char **argv)
                                .arg(file, error);
         }
     }
-    if (!loaded && !network.loadDemo(&error))
-        startErrors << error;
+    // The embedded demo network is built when first needed (the selection
+    // dialog's browser, a device access), not before the first paint.
+    if (!loaded)
+        network.loadDemoOnFirstUse();
 
     hx::AutomationRegistry registry;
     std::unique_ptr<hx::DBusBackend> dbus;

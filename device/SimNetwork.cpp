@@ -25,14 +25,34 @@ using namespace sim;
 SimNetwork::SimNetwork(const PlatformServices &clock) : m_model(new Model(clock)) {}
 SimNetwork::~SimNetwork() = default;
 
-SimEngine SimNetwork::engine() { return SimEngine(*m_model, *this, m_faults); }
+SimEngine SimNetwork::engine()
+{
+    ensureLoaded();
+    return SimEngine(*m_model, *this, m_faults);
+}
 
-bool SimNetwork::loadJson(const QByteArray &json, QString *error) { return loadNetwork(*m_model, json, error); }
+void SimNetwork::ensureLoaded() const { m_model->ensureLoaded(); }
+
+void SimNetwork::loadDemoOnFirstUse()
+{
+    m_model->pendingLoad = [this] {
+        QString error;
+        if (!loadDemo(&error))
+            qWarning("%s", qPrintable(error));
+    };
+}
+
+bool SimNetwork::loadJson(const QByteArray &json, QString *error)
+{
+    m_model->pendingLoad = nullptr;
+    return loadNetwork(*m_model, json, error);
+}
 
 bool SimNetwork::loadFile(const QString &path, QString *error)
 {
     if (path.startsWith(u':'))
         initDeviceResources();
+    m_model->pendingLoad = nullptr;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         m_model->clear();
@@ -76,6 +96,7 @@ static SimNetwork::ObjectInfo infoOf(const Obj *o)
 
 QList<SimNetwork::ObjectInfo> SimNetwork::objectTree() const
 {
+    ensureLoaded();
     QList<ObjectInfo> out;
     for (const Obj *net : m_model->nets)
         out.append(infoOf(net));
@@ -84,13 +105,18 @@ QList<SimNetwork::ObjectInfo> SimNetwork::objectTree() const
 
 QStringList SimNetwork::dataloggers() const
 {
+    ensureLoaded();
     QStringList out;
     for (const auto &dl : m_model->dataloggers)
         out.append(dl->obj->path);
     return out;
 }
 
-bool SimNetwork::exists(const QString &path) const { return m_model->find(path) != nullptr; }
+bool SimNetwork::exists(const QString &path) const
+{
+    ensureLoaded();
+    return m_model->find(path) != nullptr;
+}
 
 QVariant SimNetwork::variable(const QString &path)
 {
@@ -141,6 +167,7 @@ void SimNetwork::failPath(const QString &wildcard, const QString &errorString, c
 
 void SimNetwork::holdReservation(const QString &channelPath, int tries)
 {
+    ensureLoaded();
     Obj *o = m_model->find(channelPath);
     if (!o || !o->dl || o->channel < 0 || o != o->dl->channels[o->channel].obj)
         return;
@@ -152,6 +179,7 @@ void SimNetwork::holdReservation(const QString &channelPath, int tries)
 void SimNetwork::clearFaults()
 {
     m_faults.clear();
+    ensureLoaded();
     for (auto &dl : m_model->dataloggers)
         for (Channel &ch : dl->channels)
             if (ch.holdTries != 0) {

@@ -59,6 +59,11 @@ public:
     bool loadJson(const QByteArray &json, QString *error = nullptr);
     bool loadFile(const QString &path, QString *error = nullptr);
     bool loadDemo(QString *error = nullptr) { return loadFile(demoResource(), error); }
+    // The demo network, loaded at the first access that needs the network
+    // (an instance, the description, a variable) rather than now: a start
+    // that shows only the empty configuration does not wait for it. A load
+    // before that access replaces the pending one.
+    void loadDemoOnFirstUse();
 
     // ---- The backend ---------------------------------------------------
     // A new server object on this network (one automation object).
@@ -154,6 +159,8 @@ public:
 
 private:
     sim::SimEngine engine();
+    // Loads the pending demo network, if any.
+    void ensureLoaded() const;
 
     std::unique_ptr<sim::Model> m_model;
     sim::Faults m_faults;

@@ -78,6 +78,21 @@ private:
     QStringList m_columnTitles;
 };
 
+namespace {
+
+bool hasPhysIds(const ConfigDocument &doc)
+{
+    auto any = [](const TextTable &table, int col) {
+        for (int row = 1; row < table.rowCountGrid(); ++row)
+            if (!table.cellRef(col, row).isEmpty())
+                return true;
+        return false;
+    };
+    return any(doc.channels(), ChCol::PhysId) || any(doc.filters(), FiCol::ConPhysId);
+}
+
+} // namespace
+
 ProblemsPanel::ProblemsPanel(ConfigDocument &doc, const NetworkDescription *network, QWidget *parent)
     : QDockWidget(QStringLiteral("Problems"), parent)
     , m_doc(doc)
@@ -136,7 +151,10 @@ void ProblemsPanel::scheduleRefresh() { m_delay->start(); }
 void ProblemsPanel::refresh()
 {
     m_delay->stop();
-    if (m_network && !m_variablesRead) {
+    // The network's variables are read when there is a PhysId to look up:
+    // not for the empty configuration at start, where they would only
+    // delay the first paint.
+    if (m_network && !m_variablesRead && hasPhysIds(m_doc)) {
         m_variables = NetworkVariables(*m_network);
         m_variablesRead = true;
     }

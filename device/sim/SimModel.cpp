@@ -163,7 +163,18 @@ Obj *Model::add(Obj *parent, const QString &name, Kind kind, bool element)
     case Kind::Variable: o->objectType = ObjectType::Variable; break;
     }
     Obj *raw = o.get();
-    m_index.insert(raw->path.toCaseFolded(), raw);
+    // The index key as find() folds it: ASCII by hand (a network of
+    // thousands of members is indexed at every start), the rest through
+    // toCaseFolded().
+    QString key = raw->path;
+    bool ascii = true;
+    for (QChar &c : key) {
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + 32));
+    }
+    m_index.insert(ascii ? key : raw->path.toCaseFolded(), raw);
     objects.push_back(std::move(o));
     return raw;
 }

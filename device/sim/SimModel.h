@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -190,6 +191,19 @@ public:
 
     // Empties the network; the instances drop what points into it.
     void clear();
+
+    // A load put off until the network is first used: run by
+    // ensureLoaded(), at the first access of an instance or of the
+    // description. A load that comes first sets it back to nothing.
+    std::function<void()> pendingLoad;
+    void ensureLoaded()
+    {
+        if (!pendingLoad)
+            return;
+        const auto load = std::move(pendingLoad);
+        pendingLoad = nullptr;
+        load();
+    }
 
     // The object at path head + tail (any letter case), or nullptr.
     Obj *find(QStringView head, QStringView tail = {}) const;

@@ -150,6 +150,12 @@ private:
     {
         const MemberName *known = memberOf(name);
         const Member m = known ? known->member : Member::Unknown;
+        // A network put off at start is there before the first access that
+        // reads it: nothing of any instance points into it before.
+        const bool ownState = m == Member::Unknown || m == Member::EnableExceptions || m == Member::ErrorString
+            || (op == Call::Get && (m == Member::PhysId || m == Member::SubPhysId));
+        if (!ownState)
+            m_model.ensureLoaded();
         const bool canFail = known && failable(m, op);
         int number = 0;
         QVariant result;
