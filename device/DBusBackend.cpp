@@ -193,7 +193,11 @@ private:
                                           QStringLiteral("no answer within %1 s").arg(timeout / 1000.0));
             }
             if (t.elapsed() < kSpinMs) {
-                QThread::usleep(20);
+                // A sleep here costs more than the answer takes: the
+                // kernel's timer slack makes even a short one last tens of
+                // microseconds, longer than a whole round trip on a busy
+                // machine. Give the processor to the server and come back.
+                QThread::yieldCurrentThread();
                 continue;
             }
             if (!slow) {
