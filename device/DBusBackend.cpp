@@ -89,6 +89,11 @@ bool isTransportError(const QString &name)
 
 // A short first wait before the hooks run: most answers come well within it.
 constexpr int kSpinMs = 10;
+// Within it, the first stretch gives the processor away without sleeping:
+// nearly every answer comes in that time, and a sleep, however short, lasts
+// longer than a round trip (the kernel's timer slack). After it the wait
+// sleeps between looks so that a slow answer costs little processor time.
+constexpr int kYieldMs = 2;
 
 class DBusObject : public AutomationObject {
 public:
@@ -193,11 +198,10 @@ private:
                                           QStringLiteral("no answer within %1 s").arg(timeout / 1000.0));
             }
             if (t.elapsed() < kSpinMs) {
-                // A sleep here costs more than the answer takes: the
-                // kernel's timer slack makes even a short one last tens of
-                // microseconds, longer than a whole round trip on a busy
-                // machine. Give the processor to the server and come back.
-                QThread::yieldCurrentThread();
+                if (t.elapsed() < kYieldMs)
+                    QThread::yieldCurrentThread();
+                else
+                    QThread::usleep(50);
                 continue;
             }
             if (!slow) {
