@@ -113,12 +113,11 @@ public:
 
     QVariant get(const QString &member) override
     {
-        const Mirrored mirrored = mirroredMember(member);
         QVariant result;
         if (invoke(DBusProtocol::Get, {member}, &result))
             return result;
         // The server did not answer: what the object knows itself.
-        switch (mirrored) {
+        switch (mirroredMember(member)) {
         case Mirrored::PhysId: return m_physId;
         case Mirrored::SubPhysId: return m_subPhysId;
         case Mirrored::ErrorString: return m_transportError;
@@ -130,14 +129,15 @@ public:
 
     void set(const QString &member, const QVariant &value) override
     {
-        switch (mirroredMember(member)) {
+        const Mirrored mirrored = mirroredMember(member);
+        switch (mirrored) {
         case Mirrored::PhysId: m_physId = value.toString(); break;
         case Mirrored::SubPhysId: m_subPhysId = value.toString(); break;
         case Mirrored::EnableExceptions: m_exceptions = value.toBool(); break;
         default: break;
         }
         // A new object starts with the EnableExceptions just mirrored.
-        if (m_handle == 0 && mirroredMember(member) == Mirrored::EnableExceptions) {
+        if (m_handle == 0 && mirrored == Mirrored::EnableExceptions) {
             if (!create())
                 fail();
             return;
