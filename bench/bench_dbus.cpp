@@ -14,9 +14,11 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace hx;
@@ -25,18 +27,25 @@ namespace {
 
 constexpr int kChannels = 100;
 constexpr int kCalls = 4000;
-const QString DL = QStringLiteral("NET1.DL");
+constexpr int kStoreRounds = 3;
+const QString DL = QStringLiteral("NET1.DL0");
 
 QByteArray networkJson()
 {
     QStringList variables;
     for (int v = 0; v < kChannels; ++v)
         variables << QStringLiteral(R"({ "name": "V%1", "type": 39, "value": %1 })").arg(v);
+    // One datalogger per store round, so that every round stores to an empty one.
+    QStringList dataloggers;
+    for (int d = 0; d < kStoreRounds; ++d)
+        dataloggers << QStringLiteral(R"({ "name": "DL%1", "number": %2, "datalogger": { "channels": %3, "configured": [] } })")
+                           .arg(d)
+                           .arg(5 + d)
+                           .arg(kChannels);
     return QStringLiteral(R"({ "name": "Bench", "nets": [ { "name": "NET1", "number": 1, "nodes": [
         { "name": "PLC", "number": 31, "variables": [ %1 ] },
-        { "name": "DL", "number": 5, "datalogger": { "channels": %2, "configured": [] } } ] } ] })")
-        .arg(variables.join(QLatin1Char(',')))
-        .arg(kChannels)
+        %2 ] } ] })")
+        .arg(variables.join(QLatin1Char(',')), dataloggers.join(QLatin1Char(',')))
         .toUtf8();
 }
 
@@ -46,17 +55,31 @@ QByteArray networkJson()
     std::exit(1);
 }
 
-// Counts the member accesses of the objects it wraps.
+// Counts the member accesses of the objects it wraps and the time they take.
 class CountingObject : public AutomationObject {
 public:
-    CountingObject(std::unique_ptr<AutomationObject> inner, int &count) : m_inner(std::move(inner)), m_count(count) {}
-    QVariant get(const QString &m) override { ++m_count; return m_inner->get(m); }
-    void set(const QString &m, const QVariant &v) override { ++m_count; m_inner->set(m, v); }
-    QVariant call(const QString &m, const QVariantList &a) override { ++m_count; return m_inner->call(m, a); }
+    CountingObject(std::unique_ptr<AutomationObject> inner, int &count, qint64 &ns)
+        : m_inner(std::move(inner)), m_count(count), m_ns(ns)
+    {
+    }
+    QVariant get(const QString &m) override { return timed([&] { return m_inner->get(m); }); }
+    void set(const QString &m, const QVariant &v) override { timed([&] { m_inner->set(m, v); return QVariant(); }); }
+    QVariant call(const QString &m, const QVariantList &a) override { return timed([&] { return m_inner->call(m, a); }); }
 
 private:
     std::unique_ptr<AutomationObject> m_inner;
     int &m_count;
+    qint64 &m_ns;
+
+    template<typename F>
+    QVariant timed(F f)
+    {
+        ++m_count;
+        QElapsedTimer t;
+        t.start();
+        auto end = qScopeGuard([&] { m_ns += t.nsecsElapsed(); });
+        return f();
+    }
 };
 
 // The datalogger runs in real time; the store's own waits are timed apart.
@@ -122,9 +145,10 @@ int main(int argc, char **argv)
 
     DBusBackend backend(connection);
     int calls = 0;
+    qint64 callNs = 0;
     AutomationRegistry registry;
     registry.registerClass(QString::fromLatin1(kDeviceServerProgId),
-                           [&] { return std::make_unique<CountingObject>(backend.createObject(), calls); });
+                           [&] { return std::make_unique<CountingObject>(backend.createObject(), calls, callNs); });
     auto throughBackend = [&] {
         auto s = DeviceObjectServer::create(registry);
         s->setEnableExceptions(true);
@@ -147,11 +171,12 @@ int main(int argc, char **argv)
         backendNs = round == 0 ? d : qMin(backendNs, d);
     }
 
+    // The store: several rounds, each between two bare measurements so that
+    // both sides of the ratio see the same load; the median round counts.
     RealTimeServices platform;
     DeviceContext device(registry, platform);
     RecordingProgressPanel progress;
     ConfigDocument doc;
-    doc.setDatalogger(DL);
     doc.setCapacity(kChannels);
     QVector<QStringList> rows {ConfigDocument::channelTitles()};
     for (int n = 0; n < kChannels; ++n)
@@ -159,17 +184,34 @@ int main(int argc, char **argv)
                      QStringLiteral("Default filter")});
     doc.channels().replaceAll(rows);
     DataloggerEnv env {doc, device, platform, progress};
-    platform.answers.enqueue(Answer::Yes);
-    calls = 0;
-    QElapsedTimer t;
-    t.start();
-    if (StoreDriver(env).run() != StoreDriver::Result::Complete)
-        die(QStringLiteral("the store did not complete"));
-    const double storeNs = double(t.nsecsElapsed() - platform.waitedNs);
+    struct StoreRound {
+        double ratio, ms, waitedMs, bareUs, callUs;
+        int calls;
+    };
+    QList<StoreRound> rounds;
+    for (int round = 0; round < kStoreRounds; ++round) {
+        const double bareBefore = bare();
+        doc.setDatalogger(QStringLiteral("NET1.DL%1").arg(round));
+        platform.answers.clear();
+        platform.answers.enqueue(Answer::Yes);
+        platform.waitedNs = 0;
+        calls = 0;
+        callNs = 0;
+        QElapsedTimer t;
+        t.start();
+        if (StoreDriver(env).run() != StoreDriver::Result::Complete)
+            die(QStringLiteral("the store did not complete"));
+        const double storeNs = double(t.nsecsElapsed() - platform.waitedNs);
+        const double roundBare = (bareBefore + bare()) / 2;
+        rounds.append({storeNs / (calls * roundBare), storeNs / 1e6, platform.waitedNs / 1e6, roundBare / 1000, callNs / 1e3 / calls, calls});
+    }
+    std::sort(rounds.begin(), rounds.end(), [](const StoreRound &a, const StoreRound &b) { return a.ratio < b.ratio; });
+    const StoreRound &store = rounds.at(rounds.size() / 2);
 
-    std::printf("bare round trip %.1f us, backend call %.1f us; store %.1f ms (%.1f ms waiting left out), %d calls\n",
-                bareNs / 1000, backendNs / 1000, storeNs / 1e6, platform.waitedNs / 1e6, calls);
+    std::printf("bare round trip %.1f us, backend call %.1f us; store %.1f ms (%.1f ms waiting left out), %d calls, "
+                "%.1f us each; bare round trip then %.1f us\n",
+                bareNs / 1000, backendNs / 1000, store.ms, store.waitedMs, store.calls, store.callUs, store.bareUs);
     std::printf("BENCH dbus_call_overhead %.2f ratio goal <= 1.3\n", backendNs / bareNs);
-    std::printf("BENCH store_100ch_dbus_overhead %.2f ratio goal <= 1.3\n", storeNs / (calls * bareNs));
+    std::printf("BENCH store_100ch_dbus_overhead %.2f ratio goal <= 1.3\n", store.ratio);
     return 0;
 }

@@ -89,6 +89,11 @@ bool isTransportError(const QString &name)
 
 // A short first wait before the hooks run: most answers come well within it.
 constexpr int kSpinMs = 10;
+// Within it, the first stretch gives the processor away without sleeping:
+// nearly every answer comes in that time, and a sleep, however short, lasts
+// longer than a round trip (the kernel's timer slack). After it the wait
+// sleeps between looks so that a slow answer costs little processor time.
+constexpr int kYieldMs = 2;
 
 class DBusObject : public AutomationObject {
 public:
@@ -108,12 +113,11 @@ public:
 
     QVariant get(const QString &member) override
     {
-        const Mirrored mirrored = mirroredMember(member);
         QVariant result;
         if (invoke(DBusProtocol::Get, {member}, &result))
             return result;
         // The server did not answer: what the object knows itself.
-        switch (mirrored) {
+        switch (mirroredMember(member)) {
         case Mirrored::PhysId: return m_physId;
         case Mirrored::SubPhysId: return m_subPhysId;
         case Mirrored::ErrorString: return m_transportError;
@@ -125,14 +129,15 @@ public:
 
     void set(const QString &member, const QVariant &value) override
     {
-        switch (mirroredMember(member)) {
+        const Mirrored mirrored = mirroredMember(member);
+        switch (mirrored) {
         case Mirrored::PhysId: m_physId = value.toString(); break;
         case Mirrored::SubPhysId: m_subPhysId = value.toString(); break;
         case Mirrored::EnableExceptions: m_exceptions = value.toBool(); break;
         default: break;
         }
         // A new object starts with the EnableExceptions just mirrored.
-        if (m_handle == 0 && mirroredMember(member) == Mirrored::EnableExceptions) {
+        if (m_handle == 0 && mirrored == Mirrored::EnableExceptions) {
             if (!create())
                 fail();
             return;
@@ -193,7 +198,10 @@ private:
                                           QStringLiteral("no answer within %1 s").arg(timeout / 1000.0));
             }
             if (t.elapsed() < kSpinMs) {
-                QThread::usleep(20);
+                if (t.elapsed() < kYieldMs)
+                    QThread::yieldCurrentThread();
+                else
+                    QThread::usleep(50);
                 continue;
             }
             if (!slow) {
