@@ -28,10 +28,11 @@ void TForm1::createProblemsPanel()
     toggle->setCheckable(true);
     toggle->setChecked(true);
     connect(toggle, &QAction::triggered, Problems1, &QWidget::setVisible);
-    connect(Problems1, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool) {
-        // Another tab of a tabbed dock area hides it without closing it.
-        toggle->setChecked(!Problems1->isHidden());
-    });
+    // Another tab of a tabbed dock area hides it without closing it. The
+    // dock also reports as the window is taken down: nothing of the window
+    // is used here.
+    connect(Problems1, &QDockWidget::visibilityChanged, toggle,
+            [dock = Problems1, toggle](bool) { toggle->setChecked(!dock->isHidden()); });
     Datalogger1->insertAction(Loadconfigurationsfromdatalogger1, toggle);
     connect(Problems1, &ProblemsPanel::problemActivated, this, &TForm1::Problems1DblClick);
 }
