@@ -100,11 +100,6 @@ int main(int argc, char **argv)
         ConfigFile::save(s, small, "12.12.2026", &err);
     }
 
-    // Peak memory of an open, measured in a fresh process of its own.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--open", big});
-    child.waitForFinished(-1);
-    const double rssOpen = child.readAllStandardOutput().trimmed().toDouble();
     // An open into a fresh document; making and freeing the document is not timed.
     auto timeOpen = [](const QString &path) {
         double best = 1e18;
@@ -165,6 +160,15 @@ int main(int argc, char **argv)
         save = std::min(save, bestMs(1, [&] { ConfigFile::save(doc, out, "12.12.2026", &err); }));
         write = std::min(write, bestMs(1, durableWrite));
     }
+
+    // Peak memory of an open, measured in a fresh process of its own. It
+    // starts after the timings: the fork leaves every page of this process
+    // copy-on-write, and the saves and opens timed after it ran at a third of
+    // their speed, a state that a user's program is not in.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--open", big});
+    child.waitForFinished(-1);
+    const double rssOpen = child.readAllStandardOutput().trimmed().toDouble();
 
     std::printf("BENCH config_open_vs_split %.2f ratio goal <= 4\n", openBig / split);
     std::printf("BENCH config_open_scaling %.2f ratio goal <= 11\n", openBig / openSmall);
