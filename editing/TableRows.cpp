@@ -1,5 +1,7 @@
 #include "editing/TableRows.h"
 
+#include <utility>
+
 namespace hx::TableRows {
 
 QList<QStringList> copyBlock(const TextTable &table, const QRect &selection, int entryCells, const QString &fill)
@@ -53,15 +55,17 @@ void openSpareRows(TextTable &table, QList<QStringList> &rowStore, int anchorRow
 
 void closeSpareRows(TextTable &table, QList<QStringList> &rowStore, int spare)
 {
-    const int n = int(rowStore.size());
+    // The rows are taken out of the store first: the table's signals may
+    // run other code before the last of them is back.
+    const QList<QStringList> stored = std::exchange(rowStore, {});
+    const int n = int(stored.size());
     const int rows = table.rowCountGrid();
     for (int r = qMax(1, rows - n); r < rows; ++r)
         table.clearRow(r);
     const int after = qMax(qMax(2, n + 1), rows - spare);
     table.setRowCountGrid(after);
     for (int i = 0; i < n; ++i)
-        table.setRowCells(after - n + i, rowStore[i]);
-    rowStore.clear();
+        table.setRowCells(after - n + i, stored[i]);
 }
 
 } // namespace hx::TableRows

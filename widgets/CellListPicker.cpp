@@ -61,12 +61,14 @@ void CellListPicker::open(const QRect &geometry, const QRect &anchorCell, int dx
 
 void CellListPicker::close(const std::function<void()> &whileOpen)
 {
-    if (!isOpen())
+    if (!isOpen() || m_closing)
         return;
+    m_closing = true;
     if (m_frame->isAncestorOf(QApplication::focusWidget()) || m_frame->hasFocus())
         m_grid->setFocus();
     whileOpen();
     m_frame->hide();
+    m_closing = false;
     if (!m_minus->isHidden()) {
         m_minus->hide();
         m_plus->show();

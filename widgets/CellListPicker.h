@@ -39,10 +39,13 @@ public:
     void open(const QRect &geometry, const QRect &anchorCell, int dx = 0);
     // The grid takes the focus before the list that holds it goes away;
     // whileOpen runs then, before the frame hides. "+" comes back where
-    // "-" showed, else stays hidden. Nothing happens when it is closed.
+    // "-" showed, else stays hidden. Nothing happens when it is closed, or
+    // when it is being closed already (whileOpen moves rows, and the grid's
+    // current cell with them, which asks for the close again).
     void close(const std::function<void()> &whileOpen);
 
 private:
+    bool m_closing = false;
     QWidget *m_grid;
     QWidget *m_frame;
     QListWidget *m_list;
