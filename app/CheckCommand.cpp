@@ -20,12 +20,9 @@ namespace {
 QString tableName(ValidationIssue::Where where)
 {
     switch (where) {
-    case ValidationIssue::Where::Filters:
-        return QStringLiteral("filters");
-    case ValidationIssue::Where::Channels:
-        return QStringLiteral("channels");
-    default:
-        return QStringLiteral("comments");
+    case ValidationIssue::Where::Filters: return QStringLiteral("filters");
+    case ValidationIssue::Where::Channels: return QStringLiteral("channels");
+    default: return QStringLiteral("comments");
     }
 }
 

@@ -7,10 +7,10 @@ namespace hx {
 bool CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Configures the dataloggers of a controller network.\n"
-        "HarvexConfig --check [--json] FILE... checks configuration files without a window\n"
-        "(exit status 0 valid, 1 a problem found, 2 a file not read)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Configures the dataloggers of a controller network.\n"
+                       "HarvexConfig --check [--json] FILE... checks configuration files without a window\n"
+                       "(exit status 0 valid, 1 a problem found, 2 a file not read)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption network(QStringLiteral("network"),

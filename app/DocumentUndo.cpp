@@ -33,11 +33,7 @@ private:
 
 class CellsCommand : public RecordedCommand {
 public:
-    CellsCommand(const QString &name, const QList<CellChange> &changes)
-        : RecordedCommand(name)
-        , m_changes(changes)
-    {
-    }
+    CellsCommand(const QString &name, const QList<CellChange> &changes) : RecordedCommand(name), m_changes(changes) {}
 
 protected:
     void apply(bool forward) override
@@ -58,11 +54,8 @@ private:
 class AppendRowCommand : public RecordedCommand {
 public:
     AppendRowCommand(const QString &name, TextTable &table, const QStringList &cells)
-        : RecordedCommand(name)
-        , m_table(table)
-        , m_cells(cells)
-    {
-    }
+        : RecordedCommand(name), m_table(table), m_cells(cells)
+    {}
 
 protected:
     void apply(bool forward) override
@@ -89,12 +82,8 @@ class SnapshotCommand : public RecordedCommand {
 public:
     SnapshotCommand(const QString &name, DocumentUndo &undo, DocumentUndo::Snapshot before,
                     DocumentUndo::Snapshot after)
-        : RecordedCommand(name)
-        , m_undo(undo)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-    {
-    }
+        : RecordedCommand(name), m_undo(undo), m_before(std::move(before)), m_after(std::move(after))
+    {}
 
 protected:
     void apply(bool forward) override { m_undo.restore(forward ? m_after : m_before); }
@@ -128,9 +117,7 @@ QString pickStepName(const TextTable &table, const QPoint &cell)
 }
 
 DocumentUndo::DocumentUndo(ConfigDocument &doc, QObject *parent)
-    : QObject(parent)
-    , m_doc(doc)
-    , m_stack(new QUndoStack(this))
+    : QObject(parent), m_doc(doc), m_stack(new QUndoStack(this))
 {
     m_stack->setUndoLimit(Limit);
     connect(&m_doc, &ConfigDocument::savedChanged, this, &DocumentUndo::savedChanged);

@@ -26,8 +26,8 @@ struct CellChange {
 };
 
 // Names of the steps, as the Edit menu shows them after "Undo" and "Redo".
-QString cellStepPlace(const TextTable &table, int col, int row); // "Net, row 3"
-QString pasteStepName(int cells);                                // "paste of 6 cells"
+QString cellStepPlace(const TextTable &table, int col, int row);  // "Net, row 3"
+QString pasteStepName(int cells);                                 // "paste of 6 cells"
 QString pickStepName(const TextTable &table, const QPoint &cell); // "pick into Filter, row 2"
 
 // The undo history of the configuration document: one QUndoStack for both

@@ -37,14 +37,10 @@
 
 namespace hx {
 
-TForm1::TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device, const NetworkDescription *network,
-               QWidget *parent)
-    : QMainWindow(parent)
-    , m_doc(doc)
-    , m_platform(platform)
-    , m_device(device)
-    , m_network(network)
-    , m_file(std::make_unique<FileCommands>(doc, platform))
+TForm1::TForm1(ConfigDocument &doc, PlatformServices &platform, DeviceContext &device,
+               const NetworkDescription *network, QWidget *parent)
+    : QMainWindow(parent), m_doc(doc), m_platform(platform), m_device(device), m_network(network),
+      m_file(std::make_unique<FileCommands>(doc, platform))
 {
     FormCreate();
 }
@@ -95,17 +91,19 @@ void TForm1::FormCreate()
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
-    m_progress = std::make_unique<WidgetProgressPanel>(this, WidgetProgressPanel::Options {
-        .panelName = QStringLiteral("Panel2"),
-        .labelName = QStringLiteral("Label1"),
-        .geometry = QRect(0, 0, 225, 81),
-        // Loading data says little; a store run's step lines name
-        // channels and errors.
-        .shortText = {.panel = QRect(450, 250, 350, 81), .bar = QRect(30, 47, 275, 16)},
-        .longText = {.panel = QRect(200, 250, 800, 81), .bar = QRect(30, 47, 740, 16)},
-        .labelPos = QPoint(40, 24),
-        .cancelButton = true,
-    });
+    m_progress = std::make_unique<WidgetProgressPanel>(
+        this,
+        WidgetProgressPanel::Options {
+            .panelName = QStringLiteral("Panel2"),
+            .labelName = QStringLiteral("Label1"),
+            .geometry = QRect(0, 0, 225, 81),
+            // Loading data says little; a store run's step lines name
+            // channels and errors.
+            .shortText = {.panel = QRect(450, 250, 350, 81), .bar = QRect(30, 47, 275, 16)},
+            .longText = {.panel = QRect(200, 250, 800, 81), .bar = QRect(30, 47, 740, 16)},
+            .labelPos = QPoint(40, 24),
+            .cancelButton = true,
+        });
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         PageControl1Changing();
@@ -159,7 +157,8 @@ void TForm1::createMenus()
     Save1 = action(File1, "Save1", QStringLiteral("Save"), &TForm1::Save1Click);
     SaveAs1 = action(File1, "SaveAs1", QStringLiteral("Save As"), &TForm1::SaveAs1Click);
     File1->addSeparator();
-    ConfigfileInfo1 = action(File1, "ConfigfileInfo1", QStringLiteral("Config-file Info"), &TForm1::ConfigfileInfo1Click);
+    ConfigfileInfo1 =
+        action(File1, "ConfigfileInfo1", QStringLiteral("Config-file Info"), &TForm1::ConfigfileInfo1Click);
     New1->setShortcut(QKeySequence::New);
     Open1->setShortcut(QKeySequence::Open);
     Save1->setShortcut(QKeySequence::Save);
@@ -167,24 +166,29 @@ void TForm1::createMenus()
     SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     Edit1 = menu("Edit1", QStringLiteral("Edit"));
-    Deletechannel1 = action(Edit1, "Deletechannel1", QStringLiteral("Delete channel-row (delete)"), &TForm1::Deletechannel1Click);
+    Deletechannel1 =
+        action(Edit1, "Deletechannel1", QStringLiteral("Delete channel-row (delete)"), &TForm1::Deletechannel1Click);
     Addchannel1 = action(Edit1, "Addchannel1", QStringLiteral("Add channel-row (insert)"), &TForm1::Addchannel1Click);
-    Deletefilter1 = action(Edit1, "Deletefilter1", QStringLiteral("Delete filter-row (delete)"), &TForm1::Deletefilter1Click);
+    Deletefilter1 =
+        action(Edit1, "Deletefilter1", QStringLiteral("Delete filter-row (delete)"), &TForm1::Deletefilter1Click);
     Addfilter1 = action(Edit1, "Addfilter1", QStringLiteral("Add filter-row (insert)"), &TForm1::Addfilter1Click);
 
     Datalogger1 = menu("Datalogger1", QStringLiteral("Datalogger"));
-    Selectcontroller1 = action(Datalogger1, "Selectcontroller1", QStringLiteral("Select Datalogger"), &TForm1::Selectcontroller1Click);
+    Selectcontroller1 =
+        action(Datalogger1, "Selectcontroller1", QStringLiteral("Select Datalogger"), &TForm1::Selectcontroller1Click);
     Comparewithdatalogger1 = action(Datalogger1, "Comparewithdatalogger1", QStringLiteral("Compare with datalogger"),
                                     &TForm1::Comparewithdatalogger1Click);
-    Storedatatodatalogger1 = action(Datalogger1, "Storedatatodatalogger1", QStringLiteral("Store configurations to datalogger"),
-                                    &TForm1::Storedatatodatalogger1Click);
+    Storedatatodatalogger1 =
+        action(Datalogger1, "Storedatatodatalogger1", QStringLiteral("Store configurations to datalogger"),
+               &TForm1::Storedatatodatalogger1Click);
     Checkconfiguration1 = action(Datalogger1, "Checkconfiguration1", QStringLiteral("Check configuration"),
                                  &TForm1::Checkconfiguration1Click);
-    Loadconfigurationsfromdatalogger1 = action(Datalogger1, "Loadconfigurationsfromdatalogger1",
-                                               QStringLiteral("Load configurations from datalogger"),
-                                               &TForm1::Loadconfigurationsfromdatalogger1Click);
-    Loaddatafromdatalogger1 = action(Datalogger1, "Loaddatafromdatalogger1", QStringLiteral("Load data from datalogger"),
-                                     &TForm1::Loaddatafromdatalogger1Click);
+    Loadconfigurationsfromdatalogger1 =
+        action(Datalogger1, "Loadconfigurationsfromdatalogger1", QStringLiteral("Load configurations from datalogger"),
+               &TForm1::Loadconfigurationsfromdatalogger1Click);
+    Loaddatafromdatalogger1 =
+        action(Datalogger1, "Loaddatafromdatalogger1", QStringLiteral("Load data from datalogger"),
+               &TForm1::Loaddatafromdatalogger1Click);
     MasterReset1 = action(Datalogger1, "MasterReset1", QStringLiteral("MasterReset"), &TForm1::MasterReset1Click);
 
     Memory1 = menu("Memory1", QStringLiteral("Memory"));
@@ -347,13 +351,9 @@ bool TForm1::FormCloseQuery()
     if (m_doc.saved())
         return true;
     switch (m_platform.warningYesNoCancel(FileCommands::SaveQuestion)) {
-    case Answer::Yes:
-        m_file->saveAs();
-        return m_doc.saved();
-    case Answer::No:
-        return true;
-    default:
-        return false;
+    case Answer::Yes: m_file->saveAs(); return m_doc.saved();
+    case Answer::No: return true;
+    default: return false;
     }
 }
 

@@ -132,8 +132,8 @@ public:
     void addPickerCloser(std::function<void()> closer) { m_pickerClosers.append(std::move(closer)); }
 
     // The channel table's pickers.
-    bool popupOpen() const;       // Panel1 (object browser)
-    bool listPickerOpen() const;  // Panel4 (filter names)
+    bool popupOpen() const;      // Panel1 (object browser)
+    bool listPickerOpen() const; // Panel4 (filter names)
     bool channelPickerOpen() const { return popupOpen() || listPickerOpen(); }
     // Closes the channel table's open picker and hides its "MIB" and "+".
     void closeChannelPickers();
@@ -193,7 +193,7 @@ public:
     QTimer *Timer1;
     QTimer *Timer2;
     QTimer *Timer3;
-    QTimer *Timer4; // repeats Load data ("Refresh data every")
+    QTimer *Timer4;                     // repeats Load data ("Refresh data every")
     ProblemsPanel *Problems1 = nullptr; // the problems dock (MainWindowProblems.cpp)
 
     QMenu *File1;
@@ -234,7 +234,7 @@ public:
     QAction *ExportfiltersasCSV1;
     QAction *ImportchannelsfromCSV1;
     QAction *ImportfiltersfromCSV1;
-    QAction *Trend1; // the trend of the values read (MainWindowTrend.cpp)
+    QAction *Trend1;     // the trend of the values read (MainWindowTrend.cpp)
     QAction *UserGuide1; // the embedded user guide (MainWindowHelp.cpp)
 
 public slots:
@@ -261,8 +261,8 @@ public slots:
     void Loadconfigurationsfromdatalogger1Click();
     void Loaddatafromdatalogger1Click();
     void MasterReset1Click();
-    void Checkconfiguration1Click(); // MainWindowStore.cpp
-    void Operationlog1Click();       // MainWindowStatus.cpp
+    void Checkconfiguration1Click();    // MainWindowStore.cpp
+    void Operationlog1Click();          // MainWindowStatus.cpp
     void Comparewithdatalogger1Click(); // MainWindowCompare.cpp
     void Memorystatus1Click();
     void About1Click();
@@ -360,8 +360,8 @@ private:
     // The window title with the modified marker's place ("[*]").
     void showTitle(const QString &title);
     void storeEnded(const StoreDriver &driver, int result); // result: StoreDriver::Result
-    void createCsvCommands();  // MainWindowCsv.cpp
-    void createKeyboard();     // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
+    void createCsvCommands();                               // MainWindowCsv.cpp
+    void createKeyboard();                                  // MainWindowKeyboard.cpp: mnemonics, shortcuts, F10
     void createProblemsPanel();
     bool runLoadData();
     void createTrendCommands();
@@ -402,8 +402,8 @@ private:
     QList<std::function<void()>> m_pickerClosers;
     std::unique_ptr<CellBrowserPopup> m_channelPopup; // Panel1 with Travox1
     std::unique_ptr<CellBrowserPopup> m_filterPopup;  // Panel3 with Travox2
-    std::unique_ptr<CellListPicker> m_channelList; // Panel4 with ListBox1, "+" Button2, "-" Button3
-    std::unique_ptr<CellListPicker> m_filterList;  // ListBox2, "+" Button9, "-" Button10
+    std::unique_ptr<CellListPicker> m_channelList;    // Panel4 with ListBox1, "+" Button2, "-" Button3
+    std::unique_ptr<CellListPicker> m_filterList;     // ListBox2, "+" Button9, "-" Button10
     TForm2 *m_form2 = nullptr;
     TForm3 *m_form3 = nullptr;
     TForm4 *m_form4 = nullptr;

@@ -81,18 +81,14 @@ bool TForm1::StringGrid1KeyDown(int key, ShiftState shift)
     const bool paste = key == Key::V && shift.ctrlOnly();
     const int pasted = paste ? pastedCells(t) : 0;
     KeyCommand command = KeyCommand::None;
-    m_undo->watchCells(t, t.selection().united(QRect(t.col(), t.row(), 1, 1)),
-                       [&] { command = ChannelEditing::keyDown(m_doc, m_editing, key, shift); },
-                       [&] { return paste ? pasteStepName(pasted) : QStringLiteral("Status change"); });
+    m_undo->watchCells(
+        t, t.selection().united(QRect(t.col(), t.row(), 1, 1)),
+        [&] { command = ChannelEditing::keyDown(m_doc, m_editing, key, shift); },
+        [&] { return paste ? pasteStepName(pasted) : QStringLiteral("Status change"); });
     switch (command) {
-    case KeyCommand::AddRow:
-        Addchannel1Click();
-        return true;
-    case KeyCommand::DeleteRows:
-        Deletechannel1Click();
-        return true;
-    case KeyCommand::None:
-        break;
+    case KeyCommand::AddRow: Addchannel1Click(); return true;
+    case KeyCommand::DeleteRows: Deletechannel1Click(); return true;
+    case KeyCommand::None: break;
     }
     // Copy and paste are the table's own; the view must not act on them.
     return shift.ctrlOnly() && (key == Key::C || key == Key::V);
@@ -120,8 +116,9 @@ void TForm1::StringGrid1DblClick()
         doubleClick(m_doc, m_editing);
         return;
     }
-    m_undo->watchCells(m_doc.channels(), QRect(at, QSize(1, 1)), [&] { doubleClick(m_doc, m_editing); },
-                       [] { return QStringLiteral("Status change"); });
+    m_undo->watchCells(
+        m_doc.channels(), QRect(at, QSize(1, 1)), [&] { doubleClick(m_doc, m_editing); },
+        [] { return QStringLiteral("Status change"); });
 }
 
 void TForm1::StringGrid1Enter()

@@ -25,8 +25,8 @@ void TForm1::createCsvCommands()
     File1->addSeparator();
     ExportchannelsasCSV1 = action("ExportchannelsasCSV1", CsvCommands::exportTitle(CsvTable::Channels),
                                   &TForm1::ExportchannelsasCSV1Click);
-    ExportfiltersasCSV1 = action("ExportfiltersasCSV1", CsvCommands::exportTitle(CsvTable::Filters),
-                                 &TForm1::ExportfiltersasCSV1Click);
+    ExportfiltersasCSV1 =
+        action("ExportfiltersasCSV1", CsvCommands::exportTitle(CsvTable::Filters), &TForm1::ExportfiltersasCSV1Click);
     ImportchannelsfromCSV1 = action("ImportchannelsfromCSV1", CsvCommands::importTitle(CsvTable::Channels),
                                     &TForm1::ImportchannelsfromCSV1Click);
     ImportfiltersfromCSV1 = action("ImportfiltersfromCSV1", CsvCommands::importTitle(CsvTable::Filters),

@@ -37,9 +37,9 @@ void TForm1::createDataloggerCommands()
         const char *caption;
         int ms;
     };
-    for (const Choice &c : {Choice {&Refreshoff1, "Refreshoff1", "Off", 0}, Choice {&Refresh1s1, "Refresh1s1", "1 s", 1000},
-                            Choice {&Refresh5s1, "Refresh5s1", "5 s", 5000},
-                            Choice {&Refresh10s1, "Refresh10s1", "10 s", 10000}}) {
+    for (const Choice &c :
+         {Choice {&Refreshoff1, "Refreshoff1", "Off", 0}, Choice {&Refresh1s1, "Refresh1s1", "1 s", 1000},
+          Choice {&Refresh5s1, "Refresh5s1", "5 s", 5000}, Choice {&Refresh10s1, "Refresh10s1", "10 s", 10000}}) {
         QAction *a = Refreshdataevery1->addAction(QString::fromLatin1(c.caption));
         a->setObjectName(QString::fromLatin1(c.name));
         a->setCheckable(true);

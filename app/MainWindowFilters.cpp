@@ -223,17 +223,13 @@ bool TForm1::StringGrid3KeyDown(int key, ShiftState shift)
     const bool paste = key == Key::V && shift.ctrlOnly();
     const int pasted = paste ? pastedCells(t) : 0;
     KeyCommand command = KeyCommand::None;
-    m_undo->watchCells(t, t.selection(), [&] { command = keyDown(m_doc, m_editing, key, shift); },
-                       [&] { return pasteStepName(pasted); });
+    m_undo->watchCells(
+        t, t.selection(), [&] { command = keyDown(m_doc, m_editing, key, shift); },
+        [&] { return pasteStepName(pasted); });
     switch (command) {
-    case KeyCommand::AddRow:
-        Addfilter1Click();
-        return true;
-    case KeyCommand::DeleteRow:
-        Deletefilter1Click();
-        return true;
-    case KeyCommand::None:
-        break;
+    case KeyCommand::AddRow: Addfilter1Click(); return true;
+    case KeyCommand::DeleteRow: Deletefilter1Click(); return true;
+    case KeyCommand::None: break;
     }
     // Copy and paste are the table's own; the view must not act on them.
     return shift.ctrlOnly() && (key == Key::C || key == Key::V);
@@ -319,9 +315,10 @@ void TForm1::ListBox2DblClick()
     if (!chosen.isEmpty()) {
         // An empty line empties the cell.
         const QPoint a = m_editing.pickerAnchor;
-        m_undo->watchCells(m_doc.filters(), QRect(a, QSize(1, 1)),
-                           [&] { m_doc.filters().setCell(a.x(), a.y(), chosen.first()->text()); },
-                           [&] { return pickStepName(m_doc.filters(), a); });
+        m_undo->watchCells(
+            m_doc.filters(), QRect(a, QSize(1, 1)),
+            [&] { m_doc.filters().setCell(a.x(), a.y(), chosen.first()->text()); },
+            [&] { return pickStepName(m_doc.filters(), a); });
         m_doc.markChanged();
     }
     Button10Click();
@@ -358,9 +355,10 @@ void TForm1::Button11Click()
 void TForm1::Travox2DblClick()
 {
     const QPoint a = m_editing.pickerAnchor;
-    m_undo->watchCells(m_doc.filters(), QRect(a, QSize(1, 1)),
-                       [&] { pick(m_doc, m_editing, m_platform, filterPickChecker(), Travox2->PhysId()); },
-                       [&] { return pickStepName(m_doc.filters(), a); });
+    m_undo->watchCells(
+        m_doc.filters(), QRect(a, QSize(1, 1)),
+        [&] { pick(m_doc, m_editing, m_platform, filterPickChecker(), Travox2->PhysId()); },
+        [&] { return pickStepName(m_doc.filters(), a); });
     if (filterPopupOpen())
         Button11Click();
 }

@@ -32,7 +32,7 @@ using namespace ChannelEditing;
 namespace {
 constexpr int PopupHeight = 400;
 constexpr int ListHeight = 154;
-}
+} // namespace
 
 void TForm1::createChannelPickers()
 {
@@ -161,9 +161,10 @@ void TForm1::Travox1DblClick()
     TextTable &t = m_doc.channels();
     const QPoint anchor(ChCol::PhysId, m_editing.pickerAnchor.y());
     if (DeviceObjectServer *checker = channelPickChecker())
-        m_undo->watchCells(t, QRect(anchor, QSize(1, 1)),
-                           [&] { outcome = pick(m_doc, m_editing, m_platform, *checker, physId, newRow); },
-                           [&] { return pickStepName(t, anchor); });
+        m_undo->watchCells(
+            t, QRect(anchor, QSize(1, 1)),
+            [&] { outcome = pick(m_doc, m_editing, m_platform, *checker, physId, newRow); },
+            [&] { return pickStepName(t, anchor); });
     else
         m_platform.error(NotSimpleType);
     switch (outcome) {
@@ -172,9 +173,7 @@ void TForm1::Travox1DblClick()
             closePopup();
         break;
     case PickOutcome::CellSet:
-    case PickOutcome::CapacityFull:
-        closePopup();
-        break;
+    case PickOutcome::CapacityFull: closePopup(); break;
     case PickOutcome::RowAdded:
         // The new row stays the last row when the pop-up closes.
         m_undo->rowAppended(QStringLiteral("pick into a new channel row"), t, m_editing.rowStore.last());
@@ -236,8 +235,9 @@ void TForm1::ListBox1DblClick()
     if (!chosen.isEmpty()) {
         TextTable &t = m_doc.channels();
         const QPoint at(t.col(), t.row());
-        m_undo->watchCells(t, QRect(at, QSize(1, 1)), [&] { t.setCell(at.x(), at.y(), chosen.first()->text()); },
-                           [&] { return pickStepName(t, at); });
+        m_undo->watchCells(
+            t, QRect(at, QSize(1, 1)), [&] { t.setCell(at.x(), at.y(), chosen.first()->text()); },
+            [&] { return pickStepName(t, at); });
         m_doc.markChanged();
     }
     closeListPicker();

@@ -95,9 +95,10 @@ void TForm1::setOperationLogPath(const QString &path)
     }
     m_log = std::make_unique<OperationLog>(path);
     m_log->setFailureHandler([this](const QString &reason) {
-        m_platform.error(QStringLiteral("The operation log cannot be written: ")
-                         + QDir::toNativeSeparators(m_log->path()) + QStringLiteral(" - ") + reason
-                         + QStringLiteral(".\r\nOperations go on, but they are not recorded until it can be written again."));
+        m_platform.error(
+            QStringLiteral("The operation log cannot be written: ") + QDir::toNativeSeparators(m_log->path())
+            + QStringLiteral(" - ") + reason
+            + QStringLiteral(".\r\nOperations go on, but they are not recorded until it can be written again."));
     });
 }
 
@@ -115,24 +116,16 @@ void TForm1::storeEnded(const StoreDriver &driver, int result)
     if (reset.offered) {
         const QJsonArray channels = outcomeToJson(reset.channels);
         const QString outcome = !reset.accepted ? LogOutcome::Declined
-                                : reset.complete ? LogOutcome::Complete
-                                                 : LogOutcome::NotComplete;
+            : reset.complete                    ? LogOutcome::Complete
+                                                : LogOutcome::NotComplete;
         logOperation(QStringLiteral("Reset unused channels"), datalogger, outcome, channels);
     }
     QString outcome;
     switch (StoreDriver::Result(result)) {
-    case StoreDriver::Result::Declined:
-        outcome = LogOutcome::Cancelled;
-        break;
-    case StoreDriver::Result::Invalid:
-        outcome = LogOutcome::NotValid;
-        break;
-    case StoreDriver::Result::Complete:
-        outcome = LogOutcome::Complete;
-        break;
-    case StoreDriver::Result::NotComplete:
-        outcome = LogOutcome::NotComplete;
-        break;
+    case StoreDriver::Result::Declined: outcome = LogOutcome::Cancelled; break;
+    case StoreDriver::Result::Invalid: outcome = LogOutcome::NotValid; break;
+    case StoreDriver::Result::Complete: outcome = LogOutcome::Complete; break;
+    case StoreDriver::Result::NotComplete: outcome = LogOutcome::NotComplete; break;
     }
     logOperation(Caption::Store, datalogger, outcome, outcomeToJson(driver.outcome()));
     if (StoreDriver::Result(result) != StoreDriver::Result::Declined)

@@ -102,17 +102,18 @@ void TForm1::cellTyped(TextTable &table, int col, int row, const QString &before
     if (&table == &filters && col == FiCol::Name && !before.isEmpty() && !after.isEmpty()) {
         if (channelPickerOpen())
             closeChannelPickers(); // the channel rows back where they belong
-        bool stillNamed = false; // another filter row keeps the old name: its channels are fine
+        bool stillNamed = false;   // another filter row keeps the old name: its channels are fine
         for (int r = 1; r < filters.rowCountGrid() && !stillNamed; ++r)
             stillNamed = filters.cell(FiCol::Name, r) == before;
         QList<int> users;
         for (int r = 1; r < channels.rowCountGrid() && !stillNamed; ++r)
             if (channels.cell(ChCol::Filter, r) == before)
                 users.append(r);
-        const QString question = QStringLiteral("The filter \"%1\" is used by %2 channel row(s). Rename it to \"%3\" there too?")
-                                     .arg(before)
-                                     .arg(users.size())
-                                     .arg(after);
+        const QString question =
+            QStringLiteral("The filter \"%1\" is used by %2 channel row(s). Rename it to \"%3\" there too?")
+                .arg(before)
+                .arg(users.size())
+                .arg(after);
         if (!users.isEmpty() && m_platform.warningYesNo(question) == Answer::Yes) {
             for (int r : users) {
                 channels.setCell(ChCol::Filter, r, after);

@@ -13,8 +13,7 @@ bool QuitAfterFirstPaint::requested()
     return qEnvironmentVariableIsSet(EnvironmentVariable);
 }
 
-QuitAfterFirstPaint::QuitAfterFirstPaint(QObject *window)
-    : QObject(window)
+QuitAfterFirstPaint::QuitAfterFirstPaint(QObject *window) : QObject(window)
 {
     window->installEventFilter(this);
 }

@@ -106,7 +106,8 @@ int main(int argc, char **argv)
         if (loaded) {
             networkName = file;
         } else {
-            startErrors << QStringLiteral("The network description %1 cannot be used: %2\nThe demo network is used instead.")
+            startErrors << QStringLiteral(
+                               "The network description %1 cannot be used: %2\nThe demo network is used instead.")
                                .arg(file, error);
         }
     }
@@ -153,9 +154,8 @@ int main(int argc, char **argv)
     platform.setDialogParent(&form1);
     platform.setInputAllowedWidget(form1.progressPanel().panel());
     // A master reset waits with the Cancel button of its own status panel.
-    form6.setInputDuringWaitHook([&platform, &form1](QWidget *w) {
-        platform.setInputAllowedWidget(w ? w : form1.progressPanel().panel());
-    });
+    form6.setInputDuringWaitHook(
+        [&platform, &form1](QWidget *w) { platform.setInputAllowedWidget(w ? w : form1.progressPanel().panel()); });
     form1.progressPanel().setCancelHandler([&device] { device.waiter().requestCancel(); });
     if (dbus) {
         // A call to the service keeps the windows painted and can be

@@ -39,8 +39,7 @@ static void fill(ConfigDocument &doc, int channels, int filters)
     doc.setComments({"benchmark configuration", "second line"});
 }
 
-template <typename F>
-static double bestMs(int runs, F f)
+template <typename F> static double bestMs(int runs, F f)
 {
     double best = 1e18;
     for (int i = 0; i < runs; ++i) {
@@ -174,7 +173,9 @@ int main(int argc, char **argv)
     std::printf("BENCH config_open_scaling %.2f ratio goal <= 11\n", openBig / openSmall);
     std::printf("BENCH config_save_vs_durable_write %.2f ratio goal <= 1.3\n", save / write);
     std::printf("BENCH config_open_peak_rss %.1f MiB goal <= 300\n", rssOpen);
-    std::fprintf(stderr, "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms (of which encoding %.1f ms), durable write %.1f ms\n",
+    std::fprintf(stderr,
+                 "open %.1f ms (10%%: %.1f ms), split %.1f ms, save %.1f ms (of which encoding %.1f ms), durable write "
+                 "%.1f ms\n",
                  openBig, openSmall, split, save, encode, write);
     return 0;
 }

@@ -38,7 +38,8 @@ QByteArray networkJson()
     // One datalogger per store round, so that every round stores to an empty one.
     QStringList dataloggers;
     for (int d = 0; d < kStoreRounds; ++d)
-        dataloggers << QStringLiteral(R"({ "name": "DL%1", "number": %2, "datalogger": { "channels": %3, "configured": [] } })")
+        dataloggers << QStringLiteral(
+                           R"({ "name": "DL%1", "number": %2, "datalogger": { "channels": %3, "configured": [] } })")
                            .arg(d)
                            .arg(5 + d)
                            .arg(kChannels);
@@ -60,19 +61,29 @@ class CountingObject : public AutomationObject {
 public:
     CountingObject(std::unique_ptr<AutomationObject> inner, int &count, qint64 &ns)
         : m_inner(std::move(inner)), m_count(count), m_ns(ns)
+    {}
+    QVariant get(const QString &m) override
     {
+        return timed([&] { return m_inner->get(m); });
     }
-    QVariant get(const QString &m) override { return timed([&] { return m_inner->get(m); }); }
-    void set(const QString &m, const QVariant &v) override { timed([&] { m_inner->set(m, v); return QVariant(); }); }
-    QVariant call(const QString &m, const QVariantList &a) override { return timed([&] { return m_inner->call(m, a); }); }
+    void set(const QString &m, const QVariant &v) override
+    {
+        timed([&] {
+            m_inner->set(m, v);
+            return QVariant();
+        });
+    }
+    QVariant call(const QString &m, const QVariantList &a) override
+    {
+        return timed([&] { return m_inner->call(m, a); });
+    }
 
 private:
     std::unique_ptr<AutomationObject> m_inner;
     int &m_count;
     qint64 &m_ns;
 
-    template<typename F>
-    QVariant timed(F f)
+    template <typename F> QVariant timed(F f)
     {
         ++m_count;
         QElapsedTimer t;
@@ -203,7 +214,8 @@ int main(int argc, char **argv)
             die(QStringLiteral("the store did not complete"));
         const double storeNs = double(t.nsecsElapsed() - platform.waitedNs);
         const double roundBare = (bareBefore + bare()) / 2;
-        rounds.append({storeNs / (calls * roundBare), storeNs / 1e6, platform.waitedNs / 1e6, roundBare / 1000, callNs / 1e3 / calls, calls});
+        rounds.append({storeNs / (calls * roundBare), storeNs / 1e6, platform.waitedNs / 1e6, roundBare / 1000,
+                       callNs / 1e3 / calls, calls});
     }
     std::sort(rounds.begin(), rounds.end(), [](const StoreRound &a, const StoreRound &b) { return a.ratio < b.ratio; });
     const StoreRound &store = rounds.at(rounds.size() / 2);

@@ -25,7 +25,10 @@ namespace {
 
 constexpr double kGoalMb = 500;
 
-QString name(QChar c, int length) { return QString(length, c); }
+QString name(QChar c, int length)
+{
+    return QString(length, c);
+}
 
 // `count` dataloggers of 1000 channels, the net's and the datalogger's
 // names together `names` characters long.
@@ -120,8 +123,8 @@ int main(int argc, char **argv)
             return 1;
         }
         const double mb = out[0].toDouble() / 1024;
-        std::printf("netdesc %s: description %s bytes, peak %.0f MB\n", qPrintable(shape),
-                    qPrintable(out[1].trimmed()), mb);
+        std::printf("netdesc %s: description %s bytes, peak %.0f MB\n", qPrintable(shape), qPrintable(out[1].trimmed()),
+                    mb);
         worstMb = qMax(worstMb, mb);
     }
     std::printf("BENCH netdesc_largest_peak_rss %.0f MB goal <= %.0f\n", worstMb, kGoalMb);

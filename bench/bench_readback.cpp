@@ -40,8 +40,7 @@ QByteArray networkJson()
         .toUtf8();
 }
 
-template <typename F>
-double bestMs(int runs, F f)
+template <typename F> double bestMs(int runs, F f)
 {
     double best = 1e18;
     for (int i = 0; i < runs; ++i) {

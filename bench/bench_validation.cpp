@@ -30,8 +30,8 @@ void fill(ConfigDocument &doc, int channels, int kFilters)
     rows.reserve(channels + 1);
     for (int i = 0; i < channels; ++i)
         rows.append({i % 3 ? QStringLiteral("Active") : QStringLiteral("InActive"),
-                     QStringLiteral("NET%1.Node%2.Variable_%3").arg(i % 3).arg(i % 97).arg(i),
-                     QString::number(i % 7), QStringLiteral("Filter %1").arg(i % kFilters)});
+                     QStringLiteral("NET%1.Node%2.Variable_%3").arg(i % 3).arg(i % 97).arg(i), QString::number(i % 7),
+                     QStringLiteral("Filter %1").arg(i % kFilters)});
     doc.channels().replaceAll(rows);
 }
 

@@ -33,9 +33,9 @@ QString functionText(const QString &code, bool enabled);
 QString heartbeatText(const QString &code);
 
 // Cell text -> code. Each returns false for a text outside its table.
-bool sampleModeCode(const QString &text, int *code);            // "Standard" 0, ... 2, 3
+bool sampleModeCode(const QString &text, int *code);              // "Standard" 0, ... 2, 3
 bool functionCode(const QString &text, bool *enabled, int *code); // "Disabled" -> false, 0
-bool heartbeatEnabled(const QString &text, bool *enabled);      // "Enabled" / "Disabled"
+bool heartbeatEnabled(const QString &text, bool *enabled);        // "Enabled" / "Disabled"
 
 } // namespace Codes
 

@@ -19,7 +19,8 @@ struct DataloggerEnv {
 
     // A new server instance with EnableExceptions already set, as every
     // operation makes them.
-    std::unique_ptr<DeviceObjectServer> newServer(const QString &progId = QString::fromLatin1(kDeviceServerProgId)) const
+    std::unique_ptr<DeviceObjectServer> newServer(
+        const QString &progId = QString::fromLatin1(kDeviceServerProgId)) const
     {
         auto s = device.createServer(progId);
         s->setEnableExceptions(true);
@@ -36,7 +37,7 @@ inline const QString LoadConfigurations = QStringLiteral("Load configurations fr
 inline const QString LoadData = QStringLiteral("Load data from datalogger");
 inline const QString MasterReset = QStringLiteral("MasterReset");
 inline const QString MemoryStatus = QStringLiteral("Memory status");
-}
+} // namespace Caption
 
 // "<datalogger>.Channel_<n>"
 inline QString channelPath(const QString &datalogger, int n)

@@ -9,8 +9,8 @@ namespace hx {
 
 namespace {
 
-using DataType::Boolean, DataType::Byte, DataType::Integer, DataType::LongInteger, DataType::Real,
-    DataType::Text, DataType::Word, DataType::Structure;
+using DataType::Boolean, DataType::Byte, DataType::Integer, DataType::LongInteger, DataType::Real, DataType::Text,
+    DataType::Word, DataType::Structure;
 
 constexpr int kNo = 1, kNoEnd = 0; // no index range
 
@@ -38,7 +38,8 @@ constexpr ChannelMemberSpec kChannel[] = {
 
 constexpr DataloggerMemberSpec kDatalogger[] = {
     {DataloggerMember::ChIntBuffer, ".ChIntBuffer", Integer, kNo, kNoEnd, 0, true},
-    {DataloggerMember::ProgramState, ".KVprogCh.ProgramStatus.State", Integer, kNo, kNoEnd, ProgramState::Running, false},
+    {DataloggerMember::ProgramState, ".KVprogCh.ProgramStatus.State", Integer, kNo, kNoEnd, ProgramState::Running,
+     false},
     {DataloggerMember::ProgramFunctions, ".KVprogCh.ChConfig.Functions", Integer, kNo, kNoEnd, 1, false},
     {DataloggerMember::ProgramEnableBit, ".KVprogCh.ChConfig.EnableBit", Boolean, 0, 3, 0, false},
     {DataloggerMember::ReadyMarker, ".MasterResetTestStr", Text, kNo, kNoEnd, 0, false},
@@ -58,8 +59,7 @@ constexpr ReferenceMemberSpec kReference[] = {
 };
 
 // The paths as QStrings, made once, indexed by id (each table is in id order).
-template <typename Spec, size_t N>
-const QString &pathOf(const Spec (&table)[N], int id)
+template <typename Spec, size_t N> const QString &pathOf(const Spec (&table)[N], int id)
 {
     static const QList<QString> paths = [&] {
         QList<QString> out;
@@ -82,13 +82,31 @@ static_assert(inIdOrder(kChannel) && inIdOrder(kDatalogger) && inIdOrder(kRefere
 
 } // namespace
 
-std::span<const ChannelMemberSpec> channelMembers() { return kChannel; }
-std::span<const DataloggerMemberSpec> dataloggerMembers() { return kDatalogger; }
-std::span<const ReferenceMemberSpec> referenceMembers() { return kReference; }
+std::span<const ChannelMemberSpec> channelMembers()
+{
+    return kChannel;
+}
+std::span<const DataloggerMemberSpec> dataloggerMembers()
+{
+    return kDatalogger;
+}
+std::span<const ReferenceMemberSpec> referenceMembers()
+{
+    return kReference;
+}
 
-const QString &memberPath(ChannelMember m) { return pathOf(kChannel, int(m)); }
-const QString &memberPath(DataloggerMember m) { return pathOf(kDatalogger, int(m)); }
-const QString &memberPath(ReferenceMember m) { return pathOf(kReference, int(m)); }
+const QString &memberPath(ChannelMember m)
+{
+    return pathOf(kChannel, int(m));
+}
+const QString &memberPath(DataloggerMember m)
+{
+    return pathOf(kDatalogger, int(m));
+}
+const QString &memberPath(ReferenceMember m)
+{
+    return pathOf(kReference, int(m));
+}
 
 QString memberPath(ChannelMember m, int index)
 {

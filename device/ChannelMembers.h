@@ -10,30 +10,55 @@ namespace hx {
 // table that reading back, the writers and the simulated network share.
 
 enum class ChannelMember {
-    SampleTimer, Reservation, ReserveTimer,
-    ErrorCode, ErrorHistory,
-    Functions, EnableBit,
-    CollectVariable, SamplePreset, CompressTolerance, HeartBeatTime,
-    ThresholdFunction, ThresholdValues, ConditionFunction, ConditionValues, Condition,
-    LastValue, LastStatus, LastIdNo,
+    SampleTimer,
+    Reservation,
+    ReserveTimer,
+    ErrorCode,
+    ErrorHistory,
+    Functions,
+    EnableBit,
+    CollectVariable,
+    SamplePreset,
+    CompressTolerance,
+    HeartBeatTime,
+    ThresholdFunction,
+    ThresholdValues,
+    ConditionFunction,
+    ConditionValues,
+    Condition,
+    LastValue,
+    LastStatus,
+    LastIdNo,
 };
 
 enum class DataloggerMember {
-    ChIntBuffer, ProgramState, ProgramFunctions, ProgramEnableBit, ReadyMarker, ServiceReset,
+    ChIntBuffer,
+    ProgramState,
+    ProgramFunctions,
+    ProgramEnableBit,
+    ReadyMarker,
+    ServiceReset,
 };
 
 // A variable reference (ChannelMember::CollectVariable and Condition): the
 // variable's PhysId, where its node sits and where the variable sits in it.
 enum class ReferenceMember {
-    PhysId, NodeCode, StdChannel, DeviceType, NodeAddr, VarDataType, VarSWNo, VarOffset, VarBit,
+    PhysId,
+    NodeCode,
+    StdChannel,
+    DeviceType,
+    NodeAddr,
+    VarDataType,
+    VarSWNo,
+    VarOffset,
+    VarBit,
 };
 
 // One member: its path after the channel's (or datalogger's, or
 // reference's) path, beginning with "."; its DataType (of each element for
 // an array, DataType::Structure for a variable reference); the index range
 // of an array (first > last: no array); the factory value.
-template <typename Id>
-struct MemberSpec {
+template <typename Id> struct MemberSpec {
     Id id;
     const char *path;
     int dataType;
@@ -76,13 +101,13 @@ namespace ErrorHistory {
 // Cleared by the program before it writes the collected variable; the
 // datalogger sets it again once it has taken the variable.
 inline constexpr int CollectTaken = 4;
-}
+} // namespace ErrorHistory
 namespace EnableBit {
 inline constexpr int Threshold = 1;
 inline constexpr int Condition = 2;
 inline constexpr int Heartbeat = 3;
 // Of DataloggerMember::ProgramEnableBit: the program starts by itself.
 inline constexpr int Autostart = 0;
-}
+} // namespace EnableBit
 
 } // namespace hx

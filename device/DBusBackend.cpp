@@ -29,20 +29,14 @@ QVariantList pack(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return {value};
-    case QMetaType::QString:
-        return {QVariant(value.toString())}; // a null text travels as ""
+    case QMetaType::Double: return {value};
+    case QMetaType::QString: return {QVariant(value.toString())}; // a null text travels as ""
     case QMetaType::Float:
-    case QMetaType::Long:
-        return {QVariant(value.toDouble())};
-    case QMetaType::ULong:
-        return {QVariant(value.toULongLong())};
+    case QMetaType::Long: return {QVariant(value.toDouble())};
+    case QMetaType::ULong: return {QVariant(value.toULongLong())};
     case QMetaType::Char:
-    case QMetaType::SChar:
-        return {QVariant(int(value.toInt()))};
-    default:
-        return {QVariant(value.toString())};
+    case QMetaType::SChar: return {QVariant(int(value.toInt()))};
+    default: return {QVariant(value.toString())};
     }
 }
 
@@ -62,9 +56,10 @@ enum class Mirrored { None, PhysId, SubPhysId, ErrorString, EnableExceptions };
 Mirrored mirroredMember(const QString &name)
 {
     namespace M = ServerMember;
-    const std::pair<const QString &, Mirrored> names[] = {
-        {M::PhysId, Mirrored::PhysId}, {M::SubPhysId, Mirrored::SubPhysId},
-        {M::ErrorString, Mirrored::ErrorString}, {M::EnableExceptions, Mirrored::EnableExceptions}};
+    const std::pair<const QString &, Mirrored> names[] = {{M::PhysId, Mirrored::PhysId},
+                                                          {M::SubPhysId, Mirrored::SubPhysId},
+                                                          {M::ErrorString, Mirrored::ErrorString},
+                                                          {M::EnableExceptions, Mirrored::EnableExceptions}};
     for (const auto &[n, m] : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return m;
@@ -176,7 +171,8 @@ private:
 
     QDBusMessage send(const QString &destination, const QString &method, const QVariantList &args)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(destination, DBusProtocol::Path, DBusProtocol::Interface, method);
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(destination, DBusProtocol::Path, DBusProtocol::Interface, method);
         m.setArguments(args);
         m.setAutoStartService(false);
         const int timeout = m_backend.timeoutMs();
@@ -238,9 +234,8 @@ private:
         }
         if (reply.errorName() == DBusProtocol::ErrorFailed)
             throw DeviceError(m_physId, reply.errorMessage());
-        m_transportError = isTransportError(reply.errorName())
-            ? DBusBackend::noAnswerText() + reply.errorMessage()
-            : reply.errorMessage();
+        m_transportError = isTransportError(reply.errorName()) ? DBusBackend::noAnswerText() + reply.errorMessage()
+                                                               : reply.errorMessage();
         return false;
     }
 
@@ -248,9 +243,8 @@ private:
     {
         const QDBusMessage reply = send(m_backend.service(), DBusProtocol::CreateObject, {});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            m_transportError = isTransportError(reply.errorName())
-                ? DBusBackend::noAnswerText() + reply.errorMessage()
-                : reply.errorMessage();
+            m_transportError = isTransportError(reply.errorName()) ? DBusBackend::noAnswerText() + reply.errorMessage()
+                                                                   : reply.errorMessage();
             return false;
         }
         m_handle = reply.arguments().first().toUInt();
@@ -261,9 +255,9 @@ private:
         // it existed goes with it.
         if (!m_exceptions)
             return true;
-        const QDBusMessage r = send(m_owner, DBusProtocol::Set,
-                                    {m_handle, ServerMember::EnableExceptions,
-                                     QVariant::fromValue(DBusWire::pack(true))});
+        const QDBusMessage r =
+            send(m_owner, DBusProtocol::Set,
+                 {m_handle, ServerMember::EnableExceptions, QVariant::fromValue(DBusWire::pack(true))});
         if (r.type() == QDBusMessage::ReplyMessage)
             return true;
         m_transportError = DBusBackend::noAnswerText() + r.errorMessage();
@@ -276,8 +270,7 @@ private:
 
 DBusBackend::DBusBackend(const QDBusConnection &connection, const QString &service)
     : m_connection(connection), m_service(service)
-{
-}
+{}
 
 bool DBusBackend::serviceAvailable(const QDBusConnection &connection, const QString &service)
 {

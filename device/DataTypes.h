@@ -24,10 +24,10 @@ enum : int {
 // One row of the data-type table.
 struct DataTypeInfo {
     int code = 0;
-    const char *name = "";     // "Long integer"
-    int metaType = 0;          // QMetaType of a value; UnknownType for arrays and structures
-    int size = 0;              // bytes of one value; 126 for a text
-    bool integer = false;      // min and max hold
+    const char *name = ""; // "Long integer"
+    int metaType = 0;      // QMetaType of a value; UnknownType for arrays and structures
+    int size = 0;          // bytes of one value; 126 for a text
+    bool integer = false;  // min and max hold
     qint64 min = 0;
     qint64 max = 0;
 };

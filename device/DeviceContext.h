@@ -28,8 +28,7 @@ public:
     // Checks ready() at once; while it is false sleeps intervalMs and checks
     // again. No time limit. A DeviceError from ready() passes through.
     // physId goes into the DeviceError of a cancelled wait.
-    void pollUntil(const std::function<bool()> &ready, int intervalMs,
-                   const QString &physId = QString());
+    void pollUntil(const std::function<bool()> &ready, int intervalMs, const QString &physId = QString());
     // A plain sleep (the reservation retries) that honours a cancel request
     // made before or during it.
     void sleep(int ms, const QString &physId = QString());
@@ -62,7 +61,8 @@ private:
 class DeviceContext {
 public:
     DeviceContext(const AutomationRegistry &registry, PlatformServices &platform)
-        : m_registry(registry), m_platform(platform), m_waiter(platform) {}
+        : m_registry(registry), m_platform(platform), m_waiter(platform)
+    {}
     DeviceContext(const DeviceContext &) = delete;
     DeviceContext &operator=(const DeviceContext &) = delete;
 

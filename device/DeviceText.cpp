@@ -14,21 +14,18 @@ QString deviceText(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return value.typeId() == QMetaType::QString ? value.toString() : QString();
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return QString::number(value.toULongLong());
+    case QMetaType::ULongLong: return QString::number(value.toULongLong());
     case QMetaType::Float:
     case QMetaType::Double: {
         const double d = value.toDouble();
@@ -43,20 +40,16 @@ QString deviceText(const QVariant &value)
             return QString::number(value.toFloat(), 'f', QLocale::FloatingPointShortest);
         return QString::number(d, 'f', QLocale::FloatingPointShortest);
     }
-    default:
-        return value.toString();
+    default: return value.toString();
     }
 }
 
 QString cellText(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Float:
-        return NumberText::fromFloat(value.toFloat());
-    case QMetaType::Double:
-        return NumberText::fromReal(value.toDouble());
-    default:
-        return deviceText(value);
+    case QMetaType::Float: return NumberText::fromFloat(value.toFloat());
+    case QMetaType::Double: return NumberText::fromReal(value.toDouble());
+    default: return deviceText(value);
     }
 }
 
@@ -133,8 +126,7 @@ bool parseNumber(const QVariant &v, double *out, bool *isInteger, qint64 *intOut
         *out = d;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -188,8 +180,7 @@ QVariant convertDeviceValue(const QVariant &value, int targetType)
             return {};
         return QVariant(d);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -13,8 +13,8 @@ class NetworkDescription {
 public:
     enum class Kind { Net, Node, Datalogger, Structure, Array, Variable };
     struct ObjectInfo {
-        QString name;     // "Temperature", "Channel_3", "[2]"
-        QString physId;   // the full path the device object server accepts
+        QString name;   // "Temperature", "Channel_3", "[2]"
+        QString physId; // the full path the device object server accepts
         Kind kind = Kind::Variable;
         int dataType = 0; // 0 for nets and nodes
         int objectType = 0;

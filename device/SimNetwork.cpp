@@ -31,7 +31,10 @@ SimEngine SimNetwork::engine()
     return SimEngine(*m_model, *this, m_faults);
 }
 
-void SimNetwork::ensureLoaded() const { m_model->ensureLoaded(); }
+void SimNetwork::ensureLoaded() const
+{
+    m_model->ensureLoaded();
+}
 
 void SimNetwork::loadDemoOnFirstUse()
 {
@@ -150,7 +153,10 @@ bool SimNetwork::setVariable(const QString &path, const QVariant &value)
     return true;
 }
 
-QStringList SimNetwork::callLog(bool withInstance) const { return m_log.lines(withInstance); }
+QStringList SimNetwork::callLog(bool withInstance) const
+{
+    return m_log.lines(withInstance);
+}
 
 void SimNetwork::clearCallLog()
 {
@@ -158,7 +164,10 @@ void SimNetwork::clearCallLog()
     m_faults.restartCount();
 }
 
-void SimNetwork::failCallAt(int k, const QString &errorString) { m_faults.failCallAt(k, errorString); }
+void SimNetwork::failCallAt(int k, const QString &errorString)
+{
+    m_faults.failCallAt(k, errorString);
+}
 
 void SimNetwork::failPath(const QString &wildcard, const QString &errorString, const QString &member)
 {

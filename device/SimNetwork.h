@@ -135,8 +135,7 @@ public:
     // with errorString; member, if given, restricts it to that member
     // (e.g. "Value", "DoWrite", "TestAndSet"). Without a member, setting
     // PhysId or SubPhysId never fails: the access that follows does.
-    void failPath(const QString &wildcard, const QString &errorString,
-                  const QString &member = QString());
+    void failPath(const QString &wildcard, const QString &errorString, const QString &member = QString());
     // Another application holds the reservation of channelPath
     // ("<datalogger>.Channel_<n>"): the next `tries` TestAndSet calls on
     // its ".Reservation" answer True and take nothing; -1 holds it for ever.

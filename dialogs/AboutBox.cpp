@@ -9,13 +9,12 @@
 
 namespace hx {
 
-const QString AboutText::LegalNotice = QStringLiteral(
-    "Warning: this program is protected by copyright\n"
-    "law and international treaties. Unauthorised\n"
-    "reproduction or distribution of this program,\n"
-    "or of any part of it, may result in severe civil\n"
-    "and criminal penalties, and will be prosecuted\n"
-    "to the maximum extent possible under the law.");
+const QString AboutText::LegalNotice = QStringLiteral("Warning: this program is protected by copyright\n"
+                                                      "law and international treaties. Unauthorised\n"
+                                                      "reproduction or distribution of this program,\n"
+                                                      "or of any part of it, may result in severe civil\n"
+                                                      "and criminal penalties, and will be prosecuted\n"
+                                                      "to the maximum extent possible under the law.");
 
 namespace {
 
@@ -26,8 +25,7 @@ constexpr int kBoxHeight = 410;
 
 // TForm2 ---------------------------------------------------------------------
 
-TForm2::TForm2(QWidget *mainWindow)
-    : MainWindowDialog(mainWindow)
+TForm2::TForm2(QWidget *mainWindow) : MainWindowDialog(mainWindow)
 {
     FormCreate();
 }

@@ -17,7 +17,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Compare with datalogger");
 
-QString channelText(int n) { return QString::number(n); }
+QString channelText(int n)
+{
+    return QString::number(n);
+}
 
 QString changesText(const QList<SettingChange> &changes)
 {
@@ -49,8 +52,8 @@ ComparisonWindow::ComparisonWindow(PlatformServices &platform, QWidget *mainWind
     heading->setObjectName(QStringLiteral("heading"));
     table = new QTableWidget(0, 4, this);
     table->setObjectName(QStringLiteral("table"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Channel"), QStringLiteral("Action"),
-                                      QStringLiteral("Details")});
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Row"), QStringLiteral("Channel"), QStringLiteral("Action"), QStringLiteral("Details")});
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,8 +103,8 @@ QList<ComparisonWindow::Line> ComparisonWindow::planLines(const StorePlan &plan)
             break;
         case A::Rewrite:
             l.action = QStringLiteral("full write");
-            l.details = r.physId + QStringLiteral(" - found with net ") + r.storedNet + QStringLiteral(", stored with net ")
-                + r.settings.net;
+            l.details = r.physId + QStringLiteral(" - found with net ") + r.storedNet
+                + QStringLiteral(", stored with net ") + r.settings.net;
             break;
         case A::New:
             l.action = QStringLiteral("full write");
@@ -199,8 +202,8 @@ void ComparisonWindow::fill()
 
 void ComparisonWindow::exportCsv()
 {
-    const QString path =
-        m_platform.saveFileName(QStringLiteral("Export comparison"), QStringLiteral("CSV (*.csv)|*.CSV|All files (*.*)|*.*"));
+    const QString path = m_platform.saveFileName(QStringLiteral("Export comparison"),
+                                                 QStringLiteral("CSV (*.csv)|*.CSV|All files (*.*)|*.*"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);

@@ -10,9 +10,7 @@
 
 namespace hx {
 
-TForm3::TForm3(ConfigDocument &doc, QWidget *mainWindow)
-    : MainWindowDialog(mainWindow)
-    , m_doc(doc)
+TForm3::TForm3(ConfigDocument &doc, QWidget *mainWindow) : MainWindowDialog(mainWindow), m_doc(doc)
 {
     setObjectName(QStringLiteral("Form3"));
     // Fixed border, no system menu and no close button: OK or Cancel close it.

@@ -6,9 +6,7 @@
 
 namespace hx {
 
-MainWindowDialog::MainWindowDialog(QWidget *mainWindow)
-    : QDialog(nullptr, Qt::Dialog)
-    , m_main(mainWindow)
+MainWindowDialog::MainWindowDialog(QWidget *mainWindow) : QDialog(nullptr, Qt::Dialog), m_main(mainWindow)
 {
     setModal(false);
     // Only the main window ends the program.

@@ -18,9 +18,7 @@ constexpr int kClientWidth = 249;
 constexpr int kClientHeight = 161;
 } // namespace
 
-TForm6::TForm6(const DialogContext &context, QWidget *mainWindow)
-    : MainWindowDialog(mainWindow)
-    , m_context(context)
+TForm6::TForm6(const DialogContext &context, QWidget *mainWindow) : MainWindowDialog(mainWindow), m_context(context)
 {
     FormCreate();
 }
@@ -151,15 +149,16 @@ void TForm6::Button3Click()
     m_running = true;
     DeviceContext &device = m_context.device;
     // A new status panel for each run; the last run's goes.
-    m_status = std::make_unique<WidgetProgressPanel>(Panel2, WidgetProgressPanel::Options {
-        .panelName = QStringLiteral("StatusPanel"),
-        .labelName = QStringLiteral("StatusLabel"),
-        .lineWidth = 1,
-        .cancelButton = true,
-        .cancel = [&device] { device.waiter().requestCancel(); },
-        .fillParent = true,
-        .ownsPanel = true,
-    });
+    m_status = std::make_unique<WidgetProgressPanel>(Panel2,
+                                                     WidgetProgressPanel::Options {
+                                                         .panelName = QStringLiteral("StatusPanel"),
+                                                         .labelName = QStringLiteral("StatusLabel"),
+                                                         .lineWidth = 1,
+                                                         .cancelButton = true,
+                                                         .cancel = [&device] { device.waiter().requestCancel(); },
+                                                         .fillParent = true,
+                                                         .ownsPanel = true,
+                                                     });
     if (m_inputHook)
         m_inputHook(m_status->panel());
     DataloggerEnv env {m_context.document, device, m_context.platform, *m_status};

@@ -11,9 +11,7 @@
 namespace hx {
 
 TForm5::TForm5(const DialogContext &context, QWidget *mainWindow)
-    : MainWindowDialog(mainWindow)
-    , m_doc(context.document)
-    , m_platform(context.platform)
+    : MainWindowDialog(mainWindow), m_doc(context.document), m_platform(context.platform)
 {
     FormCreate();
 }

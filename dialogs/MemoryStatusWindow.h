@@ -9,10 +9,9 @@ class QLabel;
 namespace hx {
 class DiskBar;
 class RateChart;
-}
+} // namespace hx
 
 namespace hx {
-
 
 // Memory status: the disk the program runs on, how long the configured
 // sampling takes to fill it, how long the datalogger runs without the PC and

@@ -22,8 +22,7 @@ namespace hx {
 
 namespace {
 const QString kTitle = QStringLiteral("Operation log");
-const QString kExportFilter =
-    QStringLiteral("CSV (*.csv)|*.csv|JSON lines (*.jsonl)|*.jsonl|All files (*.*)|*.*");
+const QString kExportFilter = QStringLiteral("CSV (*.csv)|*.csv|JSON lines (*.jsonl)|*.jsonl|All files (*.*)|*.*");
 
 QString channelsText(const QJsonArray &channels)
 {
@@ -62,9 +61,9 @@ OperationLogWindow::OperationLogWindow(PlatformServices &platform, QString logPa
 
     LogTable = new QTableWidget(0, 5, this);
     LogTable->setObjectName(QStringLiteral("LogTable"));
-    LogTable->setHorizontalHeaderLabels(
-        {QStringLiteral("Time"), QStringLiteral("Datalogger"), QStringLiteral("Operation"), QStringLiteral("Outcome"),
-         QStringLiteral("Channels")});
+    LogTable->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Datalogger"),
+                                         QStringLiteral("Operation"), QStringLiteral("Outcome"),
+                                         QStringLiteral("Channels")});
     LogTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LogTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     LogTable->verticalHeader()->hide();
@@ -135,7 +134,8 @@ void OperationLogWindow::fillTable()
     LogTable->setRowCount(int(m_shown.size()));
     for (int r = 0; r < m_shown.size(); ++r) {
         const OperationLogEntry &e = m_shown[r];
-        const QString cells[] = {e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.datalogger, e.operation, e.outcome, channelsText(e.channels)};
+        const QString cells[] = {e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.datalogger,
+                                 e.operation, e.outcome, channelsText(e.channels)};
         for (int c = 0; c < 5; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c == 0)

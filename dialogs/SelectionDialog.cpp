@@ -34,9 +34,8 @@ constexpr int kButtonHeight = 25;
 } // namespace
 
 TForm4::TForm4(const DialogContext &context, QWidget *mainWindow)
-    : MainWindowDialog(mainWindow)
-    , m_env {context.document, context.device, context.platform, context.progress}
-    , m_network(context.network)
+    : MainWindowDialog(mainWindow), m_env {context.document, context.device, context.platform, context.progress},
+      m_network(context.network)
 {
     FormCreate();
 }
@@ -174,12 +173,14 @@ void TForm4::createLoadingNotice()
 {
     // Panel4 with Label6 and the progress bar the loaders make in it; reading
     // back has no waits, so no Cancel button.
-    m_notice = std::make_unique<WidgetProgressPanel>(this, WidgetProgressPanel::Options {
-        .panelName = QStringLiteral("Panel4"),
-        .labelName = QStringLiteral("Label6"),
-        .shortText = {.panel = QRect(55, 50, 350, 81), .bar = QRect(30, 47, 275, 16)},
-        .labelPos = QPoint(30, 20),
-    });
+    m_notice = std::make_unique<WidgetProgressPanel>(
+        this,
+        WidgetProgressPanel::Options {
+            .panelName = QStringLiteral("Panel4"),
+            .labelName = QStringLiteral("Label6"),
+            .shortText = {.panel = QRect(55, 50, 350, 81), .bar = QRect(30, 47, 275, 16)},
+            .labelPos = QPoint(30, 20),
+        });
     Panel4 = m_notice->panel();
     Label6 = m_notice->labelWidget();
 }
@@ -329,9 +330,7 @@ void TForm4::Button1Click()
         return;
 
     const int capacityOfSelected = m_env.doc.capacity();
-    const auto ended = [&](const QString &outcome) {
-        emit operationEnded(Caption::SelectDatalogger, edit1, outcome);
-    };
+    const auto ended = [&](const QString &outcome) { emit operationEnded(Caption::SelectDatalogger, edit1, outcome); };
     switch (SelectionCore::confirm(
         m_env, *m_server, edit1, [this](const QString &c) { setCaption(c); }, [this] { closeBeforeMessage(); })) {
     case SelectionCore::Outcome::TypeError:
@@ -353,9 +352,7 @@ void TForm4::Button1Click()
         done(QDialog::Accepted);
         ended(LogOutcome::NotComplete);
         break;
-    case SelectionCore::Outcome::Closed:
-        done(QDialog::Accepted);
-        break;
+    case SelectionCore::Outcome::Closed: done(QDialog::Accepted); break;
     }
 }
 
@@ -467,7 +464,8 @@ void TForm4::Button3Click()
     if (m_uploadSelects)
         emit operationEnded(Caption::SelectDatalogger, datalogger, LogOutcome::Complete);
     if (choice != UploadChoice::None)
-        emit operationEnded(Caption::LoadConfigurations, datalogger, loaded ? LogOutcome::Complete : LogOutcome::NotComplete);
+        emit operationEnded(Caption::LoadConfigurations, datalogger,
+                            loaded ? LogOutcome::Complete : LogOutcome::NotComplete);
     else if (!m_uploadSelects)
         emit operationEnded(Caption::LoadConfigurations, datalogger, LogOutcome::NothingLoaded);
     m_uploadSelects = false;

@@ -57,23 +57,23 @@ public:
     void FormShow();
 
     // Components ------------------------------------------------------------
-    QFrame *Panel2;  // selection panel
-    QLabel *Label2;  // file name
-    QLineEdit *Edit1; // datalogger PhysId
+    QFrame *Panel2;       // selection panel
+    QLabel *Label2;       // file name
+    QLineEdit *Edit1;     // datalogger PhysId
     QPushButton *Button5; // "MIB"
     QPushButton *Button1; // OK
     QPushButton *Button2; // Cancel
-    QFrame *Panel3;  // browser panel
+    QFrame *Panel3;       // browser panel
     TTravox *Travox1;
-    QFrame *Panel1;  // upload panel
-    QLabel *Label4;  // "Predefined configurations found!!"
+    QFrame *Panel1; // upload panel
+    QLabel *Label4; // "Predefined configurations found!!"
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     QRadioButton *RadioButton3;
     QRadioButton *RadioButton4;
     QPushButton *Button3; // OK
     QPushButton *Button4; // hidden Cancel: back to the show step
-    QFrame *Panel4;  // loading notice
+    QFrame *Panel4;       // loading notice
     QLabel *Label6;
 
 public slots:

@@ -22,9 +22,7 @@ const QString PngFilter = QStringLiteral("PNG picture (*.png)|*.png|All files (*
 } // namespace
 
 TrendWindow::TrendWindow(const TextTable &channels, PlatformServices &platform, QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_channels(channels)
-    , m_platform(platform)
+    : QWidget(parent, Qt::Window), m_channels(channels), m_platform(platform)
 {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(QStringLiteral("Trend"));

@@ -8,8 +8,7 @@ namespace hx {
 
 const QString UserGuideWindow::GuideResource = QStringLiteral(":/docs/USER-GUIDE.md");
 
-UserGuideWindow::UserGuideWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+UserGuideWindow::UserGuideWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("UserGuideWindow"));
     setWindowTitle(QStringLiteral("HarvexConfig user guide"));

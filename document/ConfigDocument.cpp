@@ -4,9 +4,9 @@ namespace hx {
 
 QStringList ConfigDocument::channelTitles()
 {
-    return {QStringLiteral("Status"), QStringLiteral("Selected physID"), QStringLiteral("Net"),
-            QStringLiteral("Filter"), QStringLiteral("Comments"), QStringLiteral("Timer"),
-            QStringLiteral("Value"), QStringLiteral("Sample status"), QStringLiteral("Id No."),
+    return {QStringLiteral("Status"),     QStringLiteral("Selected physID"), QStringLiteral("Net"),
+            QStringLiteral("Filter"),     QStringLiteral("Comments"),        QStringLiteral("Timer"),
+            QStringLiteral("Value"),      QStringLiteral("Sample status"),   QStringLiteral("Id No."),
             QStringLiteral("Channel No.")};
 }
 
@@ -17,12 +17,21 @@ QList<int> ConfigDocument::channelWidths()
 
 QStringList ConfigDocument::filterTitles()
 {
-    return {QStringLiteral("Used"), QStringLiteral("Filter name"), QStringLiteral("Sample Time"),
-            QStringLiteral("Sample Mode"), QStringLiteral("Deviation Tolerance"),
-            QStringLiteral("Value Heartbeat function"), QStringLiteral("HB Secs"),
-            QStringLiteral("Value threshold function"), QStringLiteral("TH min"), QStringLiteral("TH max"),
-            QStringLiteral("Condition function"), QStringLiteral("Con min"), QStringLiteral("Con max"),
-            QStringLiteral("Con physID"), QStringLiteral("Con net")};
+    return {QStringLiteral("Used"),
+            QStringLiteral("Filter name"),
+            QStringLiteral("Sample Time"),
+            QStringLiteral("Sample Mode"),
+            QStringLiteral("Deviation Tolerance"),
+            QStringLiteral("Value Heartbeat function"),
+            QStringLiteral("HB Secs"),
+            QStringLiteral("Value threshold function"),
+            QStringLiteral("TH min"),
+            QStringLiteral("TH max"),
+            QStringLiteral("Condition function"),
+            QStringLiteral("Con min"),
+            QStringLiteral("Con max"),
+            QStringLiteral("Con physID"),
+            QStringLiteral("Con net")};
 }
 
 QList<int> ConfigDocument::filterWidthsStartup()
@@ -37,17 +46,25 @@ QList<int> ConfigDocument::filterWidthsNew()
 
 QStringList ConfigDocument::defaultFilterRow()
 {
-    return {QString(), QStringLiteral("Default filter"), QStringLiteral("5"), QStringLiteral("Standard"),
-            QStringLiteral("5"), QStringLiteral("Disabled"), QStringLiteral("60"), QStringLiteral("Disabled"),
-            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Disabled"), QStringLiteral("0"),
-            QStringLiteral("0"), QString(), QStringLiteral("0")};
+    return {QString(),
+            QStringLiteral("Default filter"),
+            QStringLiteral("5"),
+            QStringLiteral("Standard"),
+            QStringLiteral("5"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("60"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QString(),
+            QStringLiteral("0")};
 }
 
 ConfigDocument::ConfigDocument(QObject *parent)
-    : QObject(parent)
-    , m_channels(ChCol::Count, 2)
-    , m_filters(FiCol::Count, 2)
-    , m_existing(16, 100)
+    : QObject(parent), m_channels(ChCol::Count, 2), m_filters(FiCol::Count, 2), m_existing(16, 100)
 {
     m_channels.setReadOnlyColumns({ChCol::Timer, ChCol::Value, ChCol::SampleStatus, ChCol::IdNo, ChCol::ChannelNo});
     m_filters.setReadOnlyColumns({FiCol::Used});

@@ -15,8 +15,22 @@ enum : int { Status = 0, PhysId, Net, Filter, Comments, Timer, Value, SampleStat
 // Column indexes of the filter table (StringGrid3).
 namespace FiCol {
 enum : int {
-    Used = 0, Name, SampleTime, SampleMode, Tolerance, Heartbeat, HbSecs, Threshold, ThMin, ThMax,
-    Condition, ConMin, ConMax, ConPhysId, ConNet, Count
+    Used = 0,
+    Name,
+    SampleTime,
+    SampleMode,
+    Tolerance,
+    Heartbeat,
+    HbSecs,
+    Threshold,
+    ThMin,
+    ThMax,
+    Condition,
+    ConMin,
+    ConMax,
+    ConPhysId,
+    ConNet,
+    Count
 };
 }
 
@@ -28,7 +42,7 @@ inline const QString Active = QStringLiteral("Active");
 inline const QString InActive = QStringLiteral("InActive");
 inline const QString MainCaption = QStringLiteral("Harvex Configuration Program");
 inline const QString AppTitle = QStringLiteral("HarvexConfig 1.0");
-}
+} // namespace DocText
 
 // The configuration document: channel table, filter table, comments,
 // last-edited date, saved flag, current file name, selected datalogger and

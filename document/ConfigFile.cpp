@@ -97,8 +97,7 @@ QString dateText(const QDate &date, const QString &format)
             i = j;
             continue;
         }
-        if (count == 1 && sep.isNull()
-            && (c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-')))
+        if (count == 1 && sep.isNull() && (c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-')))
             sep = c;
         ++i;
     }
@@ -199,7 +198,7 @@ struct LineWriter {
     QByteArray &out;
     const ByteSink *sink = nullptr;
     qsizetype len = 0; // bytes used in out; out is grown ahead and cut at the end
-    qint64 sent = 0; // bytes already given to the sink
+    qint64 sent = 0;   // bytes already given to the sink
     char32_t badChar = 0;
     bool special = false;
     // The lengths a text must have to read as the separator or a marker.
@@ -208,13 +207,11 @@ struct LineWriter {
     QByteArray activeRecord;
     QByteArray inactiveRecord;
 
-    LineWriter(const ConfigDocument &d, QByteArray &o, const ByteSink *s, qsizetype sizeHint)
-        : doc(d)
-        , out(o)
-        , sink(s)
+    LineWriter(const ConfigDocument &d, QByteArray &o, const ByteSink *s, qsizetype sizeHint) : doc(d), out(o), sink(s)
     {
         out.resize(s ? qMin(sizeHint, ChunkBytes) : sizeHint);
-        for (const QString *m : {&doc.separator, &doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
+        for (const QString *m :
+             {&doc.separator, &doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel})
             if (m->size() < 32)
                 specialLengths |= quint32(1) << m->size();
         const QByteArray sep = doc.separator.toLatin1() + "\r\n";
@@ -302,16 +299,12 @@ struct LineWriter {
 QString why(Problem p, const QString *marker, char32_t badChar, const QString &separator)
 {
     switch (p) {
-    case Problem::LineBreak:
-        return QStringLiteral("it contains a line break");
-    case Problem::Separator:
-        return QStringLiteral("it is the record separator \"%1\"").arg(separator);
-    case Problem::Marker:
-        return QStringLiteral("it reads as the file marker \"%1\"").arg(marker ? *marker : QString());
+    case Problem::LineBreak: return QStringLiteral("it contains a line break");
+    case Problem::Separator: return QStringLiteral("it is the record separator \"%1\"").arg(separator);
+    case Problem::Marker: return QStringLiteral("it reads as the file marker \"%1\"").arg(marker ? *marker : QString());
     case Problem::CodePage:
         return QStringLiteral("its character %1 cannot be stored in a configuration file").arg(codeOf(badChar));
-    case Problem::None:
-        break;
+    case Problem::None: break;
     }
     return QString();
 }
@@ -322,14 +315,18 @@ const QString ChangeIt = QStringLiteral(". Change it and save again.");
 QString channelCell(const ConfigDocument &doc, int col, int row, const QString &reason)
 {
     return NotSaved
-        + QStringLiteral("in the channel table, row %1, column \"%2\", %3").arg(row).arg(doc.channels().cell(col, 0), reason)
+        + QStringLiteral("in the channel table, row %1, column \"%2\", %3")
+              .arg(row)
+              .arg(doc.channels().cell(col, 0), reason)
         + ChangeIt;
 }
 
 QString filterCell(const ConfigDocument &doc, int col, int row, const QString &reason)
 {
     return NotSaved
-        + QStringLiteral("in the filter table, row %1, column \"%2\", %3").arg(row).arg(doc.filters().cell(col, 0), reason)
+        + QStringLiteral("in the filter table, row %1, column \"%2\", %3")
+              .arg(row)
+              .arg(doc.filters().cell(col, 0), reason)
         + ChangeIt;
 }
 
@@ -420,7 +417,10 @@ inline void prefetchRow(const TextTable &t, int row, int first, int last)
         for (int c = first; c <= last; ++c)
             __builtin_prefetch(t.cellRef(c, row).constData());
 #else
-    Q_UNUSED(t); Q_UNUSED(row); Q_UNUSED(first); Q_UNUSED(last);
+    Q_UNUSED(t);
+    Q_UNUSED(row);
+    Q_UNUSED(first);
+    Q_UNUSED(last);
 #endif
 }
 
@@ -456,7 +456,8 @@ QString writeLines(LineWriter &w, const QString &dateText)
     w.raw(DateLabel);
     if (const Problem p = w.encode(dateText); p != Problem::None)
         return NotSaved
-            + QStringLiteral("the date cannot be stored in a configuration file (%1).").arg(why(p, nullptr, w.badChar, doc.separator));
+            + QStringLiteral("the date cannot be stored in a configuration file (%1).")
+                  .arg(why(p, nullptr, w.badChar, doc.separator));
     w.finish();
     return QString();
 }
@@ -471,7 +472,8 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const
     const TextTable &fi = doc.filters();
     if (ch.dataRowCount() < 1 || fi.dataRowCount() < 1)
         return NotSaved
-            + QStringLiteral("the %1 table has no rows, and a configuration file needs at least one channel row and one filter row.")
+            + QStringLiteral("the %1 table has no rows, and a configuration file needs at least one channel row and "
+                             "one filter row.")
                   .arg(ch.dataRowCount() < 1 ? QStringLiteral("channel") : QStringLiteral("filter"));
     const qsizetype sizeHint = qsizetype(ch.dataRowCount()) * 80 + qsizetype(fi.dataRowCount()) * 120 + 4096;
     QByteArray chunk;
@@ -479,7 +481,9 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const
     if (const QString problem = writeLines(w, dateText); !problem.isEmpty())
         return problem;
     if (w.total() > MaxFileBytes)
-        return NotSaved + QStringLiteral("the file would be larger than %1, the largest configuration file this program opens.").arg(MaxFileText);
+        return NotSaved
+            + QStringLiteral("the file would be larger than %1, the largest configuration file this program opens.")
+                  .arg(MaxFileText);
     // No cell reads as a line of the format: every line is where the reader
     // looks for it. Otherwise read the whole file as Open would and compare.
     if (!w.special)
@@ -489,7 +493,8 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const
     LineWriter all {doc, whole, nullptr, qsizetype(w.total())};
     writeLines(all, dateText);
     const Lines lines(std::move(whole));
-    const Part part = firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), doc.comments().size());
+    const Part part =
+        firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), doc.comments().size());
     return part == Part::None ? QString() : misreadMessage(doc, part);
 }
 
@@ -524,7 +529,8 @@ bool encodeLines(const QStringList &lines, QByteArray *out, QString *error)
         int bad = -1;
         if (!cp1252::encode(lines[i], out, &bad)) {
             if (error)
-                *error = QStringLiteral("Line %1 of the file holds the character %2, which a configuration file cannot store.")
+                *error = QStringLiteral(
+                             "Line %1 of the file holds the character %2, which a configuration file cannot store.")
                              .arg(i + 1)
                              .arg(codeOf(codePointAt(lines[i], bad)));
             return false;

@@ -22,7 +22,6 @@
 
 namespace hx::ConfigFile::detail {
 
-
 inline const QString &normalisedStatus(const QString &s)
 {
     return s == DocText::Active ? DocText::Active : DocText::InActive;
@@ -63,8 +62,7 @@ inline char32_t codePointAt(const QString &text, qsizetype i)
 
 // Whole-line comparison with an ASCII marker that ignores the letter case of
 // A to Z only, as the reader compares.
-template <typename Ch>
-inline bool sameIgnoringAsciiCase(const Ch *s, qsizetype len, const QString &marker)
+template <typename Ch> inline bool sameIgnoringAsciiCase(const Ch *s, qsizetype len, const QString &marker)
 {
     if (len != marker.size())
         return false;
@@ -93,8 +91,7 @@ struct Lines {
     // the index small; larger files are refused before.
     QVector<quint32> start;
 
-    explicit Lines(QByteArray b)
-        : bytes(std::move(b))
+    explicit Lines(QByteArray b) : bytes(std::move(b))
     {
         const char *s = bytes.constData();
         const qsizetype n = bytes.size();
@@ -137,8 +134,7 @@ struct Lines {
         return sameIgnoringAsciiCase(bytes.constData() + start[i], lengthOf(i), marker);
     }
     // The first line of each marker (-1 where there is none), in one pass.
-    template <size_t N>
-    std::array<qsizetype, N> findFirst(const std::array<const QString *, N> &markers) const
+    template <size_t N> std::array<qsizetype, N> findFirst(const std::array<const QString *, N> &markers) const
     {
         std::array<qsizetype, N> at;
         at.fill(-1);
@@ -178,8 +174,8 @@ struct Layout {
 inline Layout layoutOf(const Lines &lines, const ConfigDocument &doc)
 {
     Layout l;
-    const auto [c, f, e, d] = lines.findFirst<4>(
-        {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
+    const auto [c, f, e, d] =
+        lines.findFirst<4>({&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
     l.channelEnd = c;
     l.filterEnd = f;
     l.commentEnd = e;
@@ -234,8 +230,8 @@ inline qint64 memoryBudget()
 inline qint64 memoryNeeded(const Lines &lines, const Layout &l, int chCols, int fiCols)
 {
     constexpr qint64 perText = 32; // allocation header of a non-empty text
-    const qint64 cells = (qint64(l.channelRecords.size()) + 1) * chCols
-        + (qint64(l.filterRecords.size()) + 1) * fiCols + l.commentLines.size();
+    const qint64 cells = (qint64(l.channelRecords.size()) + 1) * chCols + (qint64(l.filterRecords.size()) + 1) * fiCols
+        + l.commentLines.size();
     const qint64 roughTexts = 2 * qint64(lines.bytes.size()) + perText * qint64(lines.size());
     qint64 need = cells * qint64(sizeof(QString));
     if (need + roughTexts <= memoryBudget())
@@ -254,6 +250,5 @@ inline qint64 memoryNeeded(const Lines &lines, const Layout &l, int chCols, int 
         need += text(i);
     return need;
 }
-
 
 } // namespace hx::ConfigFile::detail

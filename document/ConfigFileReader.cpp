@@ -189,7 +189,8 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
         return fail(pastEnd(QStringLiteral("filter record that starts at line %1").arg(l.filterCut + 1),
                             l.filterCut + Layout::FilterLines));
     if (fi.rowCountGrid() < 2)
-        return fail(QStringLiteral("The file holds no filter record: the channel table was read, the filters were not."));
+        return fail(
+            QStringLiteral("The file holds no filter record: the channel table was read, the filters were not."));
 
     QStringList comments;
     comments.reserve(l.commentLines.size());
@@ -210,7 +211,8 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
                                   "stands in for it)")
                        .arg(DateLabel);
     if (incomplete && !notRead.isEmpty())
-        *incomplete = QStringLiteral("The file is incomplete: the tables were read, but %1.").arg(notRead.join(QStringLiteral(", and ")));
+        *incomplete = QStringLiteral("The file is incomplete: the tables were read, but %1.")
+                          .arg(notRead.join(QStringLiteral(", and ")));
     return true;
 }
 

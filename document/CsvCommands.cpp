@@ -11,15 +11,12 @@
 
 namespace hx {
 
-CsvCommands::CsvCommands(ConfigDocument &doc, PlatformServices &platform)
-    : m_doc(doc)
-    , m_platform(platform)
-{
-}
+CsvCommands::CsvCommands(ConfigDocument &doc, PlatformServices &platform) : m_doc(doc), m_platform(platform) {}
 
 QString CsvCommands::exportTitle(CsvTable table)
 {
-    return table == CsvTable::Channels ? QStringLiteral("Export channels as CSV") : QStringLiteral("Export filters as CSV");
+    return table == CsvTable::Channels ? QStringLiteral("Export channels as CSV")
+                                       : QStringLiteral("Export filters as CSV");
 }
 
 QString CsvCommands::importTitle(CsvTable table)
@@ -106,14 +103,9 @@ void CsvCommands::importTable(CsvTable table)
 
     TableCsv::Mode mode;
     switch (m_platform.warningYesNoCancel(replaceQuestion(table, int(import.rows.size())))) {
-    case Answer::Yes:
-        mode = TableCsv::Mode::Replace;
-        break;
-    case Answer::No:
-        mode = TableCsv::Mode::Append;
-        break;
-    default:
-        return;
+    case Answer::Yes: mode = TableCsv::Mode::Replace; break;
+    case Answer::No: mode = TableCsv::Mode::Append; break;
+    default: return;
     }
     const TextTable &current = table == CsvTable::Channels ? m_doc.channels() : m_doc.filters();
     const QVector<QStringList> rows = TableCsv::importedTable(current, import.rows, mode);
@@ -128,7 +120,8 @@ void CsvCommands::importTable(CsvTable table)
     const auto change = [&] { TableCsv::apply(m_doc, table, rows); };
     if (applyChange)
         applyChange(table == CsvTable::Channels ? QStringLiteral("import of channels from CSV")
-                                               : QStringLiteral("import of filters from CSV"), change);
+                                                : QStringLiteral("import of filters from CSV"),
+                    change);
     else
         change();
 }

@@ -8,11 +8,7 @@
 
 namespace hx {
 
-FileCommands::FileCommands(ConfigDocument &doc, PlatformServices &platform)
-    : m_doc(doc)
-    , m_platform(platform)
-{
-}
+FileCommands::FileCommands(ConfigDocument &doc, PlatformServices &platform) : m_doc(doc), m_platform(platform) {}
 
 QString FileCommands::withDefaultExtension(const QString &path)
 {
@@ -27,13 +23,9 @@ bool FileCommands::saveQuestion()
     if (m_doc.saved())
         return true;
     switch (m_platform.warningYesNoCancel(SaveQuestion)) {
-    case Answer::Yes:
-        save();
-        return m_doc.saved();
-    case Answer::No:
-        return true;
-    default:
-        return false;
+    case Answer::Yes: save(); return m_doc.saved();
+    case Answer::No: return true;
+    default: return false;
     }
 }
 

@@ -92,8 +92,7 @@ QChar userDecimalPoint()
 // digits. Such a text means the decimal it spells in either form, so it is
 // read without the locale's parser. Anything else (spaces, signs, exponents,
 // group separators, other digits) gets nothing here and goes to the parser.
-template <typename T>
-std::optional<T> plainNumber(QStringView t, bool allowFraction)
+template <typename T> std::optional<T> plainNumber(QStringView t, bool allowFraction)
 {
     constexpr qsizetype MaxPlain = 40;
     const qsizetype n = t.size();

@@ -51,7 +51,8 @@ QList<int> columns(CsvTable table)
 
 QStringList header(CsvTable table)
 {
-    const QStringList titles = table == CsvTable::Channels ? ConfigDocument::channelTitles() : ConfigDocument::filterTitles();
+    const QStringList titles =
+        table == CsvTable::Channels ? ConfigDocument::channelTitles() : ConfigDocument::filterTitles();
     QStringList out;
     for (int c : columns(table))
         out << titles.at(c);
@@ -115,7 +116,8 @@ Import read(const ConfigDocument &doc, CsvTable table, const QByteArray &bytes)
         const int line = parsed.records.isEmpty() ? 1 : parsed.records.first().line;
         if (otherTable)
             out.problems << lineText(line)
-                    + QStringLiteral("the file holds the %1 table, not the %2 table.").arg(tableWord(other), tableWord(table));
+                    + QStringLiteral("the file holds the %1 table, not the %2 table.")
+                          .arg(tableWord(other), tableWord(table));
         else
             out.problems << lineText(line) + QStringLiteral("the header must be \"%1\".").arg(headerText(table));
         return out;
@@ -131,7 +133,8 @@ Import read(const ConfigDocument &doc, CsvTable table, const QByteArray &bytes)
         while (fields.size() > cols.size() && fields.last().isEmpty())
             fields.removeLast();
         if (fields.size() != cols.size()) {
-            out.problems << at + QStringLiteral("the row has %1 fields, the header %2.").arg(fields.size()).arg(cols.size());
+            out.problems << at
+                    + QStringLiteral("the row has %1 fields, the header %2.").arg(fields.size()).arg(cols.size());
             continue;
         }
         QStringList row(width);
@@ -155,7 +158,8 @@ Import read(const ConfigDocument &doc, CsvTable table, const QByteArray &bytes)
     if (!parsed.error.isEmpty())
         out.problems << lineText(parsed.errorLine) + parsed.error + QLatin1Char('.');
     else if (parsed.records.size() == 1)
-        out.problems << lineText(parsed.records.first().line + 1) + QStringLiteral("the file holds no rows under its header.");
+        out.problems << lineText(parsed.records.first().line + 1)
+                + QStringLiteral("the file holds no rows under its header.");
     if (!out.problems.isEmpty())
         out.rows.clear();
     return out;

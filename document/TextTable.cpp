@@ -3,9 +3,7 @@
 namespace hx {
 
 TextTable::TextTable(int columns, int rows, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_cols(columns)
-    , m_rows(qMax(1, rows))
+    : QAbstractTableModel(parent), m_cols(columns), m_rows(qMax(1, rows))
 {
     m_cells.resize(qsizetype(m_rows) * m_cols);
     for (int i = 0; i < m_cols; ++i)

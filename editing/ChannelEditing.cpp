@@ -43,12 +43,9 @@ KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftS
     if (t.col() == ChCol::Status && t.row() >= 1)
         t.setCell(ChCol::Status, t.row(), normalisedStatus(t.cell(ChCol::Status, t.row())));
     switch (TableEditing::keyDown(doc, t, state, keyCode, shift, CopyEntryCells)) {
-    case TableEditing::RowCommand::Add:
-        return KeyCommand::AddRow;
-    case TableEditing::RowCommand::Delete:
-        return KeyCommand::DeleteRows;
-    case TableEditing::RowCommand::None:
-        break;
+    case TableEditing::RowCommand::Add: return KeyCommand::AddRow;
+    case TableEditing::RowCommand::Delete: return KeyCommand::DeleteRows;
+    case TableEditing::RowCommand::None: break;
     }
     return KeyCommand::None;
 }
@@ -60,7 +57,8 @@ void doubleClick(ConfigDocument &doc, EditingState &state)
     if (p.x() != ChCol::Status || p.y() < 1)
         return;
     TextTable &t = doc.channels();
-    t.setCell(ChCol::Status, p.y(), t.cell(ChCol::Status, p.y()) == DocText::Active ? DocText::InActive : DocText::Active);
+    t.setCell(ChCol::Status, p.y(),
+              t.cell(ChCol::Status, p.y()) == DocText::Active ? DocText::InActive : DocText::Active);
 }
 
 // Letter case is ignored for every letter ("ö" and "Ö" are one), not only

@@ -18,8 +18,8 @@ class DeviceObjectServer;
 namespace ChannelEditing {
 
 inline constexpr int FirstReadOnlyColumn = ChCol::Timer; // columns 5 to 9
-inline constexpr int PopupSpareRows = 18;                 // object-browser pop-up
-inline constexpr int ListSpareRows = 7;                   // filter-name list picker
+inline constexpr int PopupSpareRows = 18;                // object-browser pop-up
+inline constexpr int ListSpareRows = 7;                  // filter-name list picker
 inline constexpr int CopyEntryCells = 5;
 
 inline const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected row(s)?");
@@ -32,7 +32,7 @@ using TableEditing::PickerButton;
 struct SelectCellPlan {
     bool leaveReadOnlyColumns = false; // move the selection out of columns 5 to 9 afterwards
     bool closePicker = false;          // close the open picker afterwards
-    bool placeButton = false; // false: stop before the picker buttons
+    bool placeButton = false;          // false: stop before the picker buttons
     PickerButton button = PickerButton::None;
 };
 SelectCellPlan planSelectCell(int col, int row, bool pickerOpen, int anchorRow);
@@ -80,10 +80,10 @@ QStringList filterNames(const ConfigDocument &doc);
 // Picking a PhysId in the object-browser pop-up, with the pop-up open on
 // the picker anchor.
 enum class PickOutcome {
-    NotSimple,     // "Not a simple type!" shown (or the check failed)
-    CellSet,       // the anchor cell holds the PhysId; close the pop-up
-    RowAdded,      // new-row mode: a row was appended; the pop-up stays open
-    CapacityFull,  // new-row mode at the capacity: message shown; close the pop-up
+    NotSimple,    // "Not a simple type!" shown (or the check failed)
+    CellSet,      // the anchor cell holds the PhysId; close the pop-up
+    RowAdded,     // new-row mode: a row was appended; the pop-up stays open
+    CapacityFull, // new-row mode at the capacity: message shown; close the pop-up
 };
 // The pick checker must accept the PhysId (TableEditing::acceptsPick): a
 // device error or a type that is not simple counts as NotSimple.

@@ -42,16 +42,13 @@ QStringList pickList(int col)
         lines = {QStringLiteral("Standard"), QStringLiteral("Optimise measured line"),
                  QStringLiteral("Optimise calculated line")};
         break;
-    case FiCol::Heartbeat:
-        lines = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
-        break;
+    case FiCol::Heartbeat: lines = {QStringLiteral("Disabled"), QStringLiteral("Enabled")}; break;
     case FiCol::Threshold:
     case FiCol::Condition:
         lines = {QStringLiteral("Disabled"), QStringLiteral("Inside"), QStringLiteral("Outside"),
                  QStringLiteral("Over"), QStringLiteral("Under")};
         break;
-    default:
-        return {};
+    default: return {};
     }
     while (lines.size() < ListLines)
         lines.append(QString());
@@ -90,12 +87,9 @@ SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, 
 KeyCommand keyDown(ConfigDocument &doc, EditingState &state, int keyCode, ShiftState shift)
 {
     switch (TableEditing::keyDown(doc, doc.filters(), state, keyCode, shift, CopyEntryCells, QStringLiteral(" "))) {
-    case TableEditing::RowCommand::Add:
-        return KeyCommand::AddRow;
-    case TableEditing::RowCommand::Delete:
-        return KeyCommand::DeleteRow;
-    case TableEditing::RowCommand::None:
-        break;
+    case TableEditing::RowCommand::Add: return KeyCommand::AddRow;
+    case TableEditing::RowCommand::Delete: return KeyCommand::DeleteRow;
+    case TableEditing::RowCommand::None: break;
     }
     return KeyCommand::None;
 }
@@ -125,9 +119,10 @@ bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *er
             double v = 0;
             if (!isRealText(rows[i][col], &v)) {
                 if (error)
-                    *error = QStringLiteral("Sample Time \"%1\" in row %2 is not a number: the filters were not sorted.")
-                                 .arg(rows[i][col])
-                                 .arg(i + 1);
+                    *error =
+                        QStringLiteral("Sample Time \"%1\" in row %2 is not a number: the filters were not sorted.")
+                            .arg(rows[i][col])
+                            .arg(i + 1);
                 rows.clear();
                 return false;
             }
@@ -135,9 +130,8 @@ bool sortByColumn(ConfigDocument &doc, EditingState &state, int col, QString *er
         }
         QList<int> order(rows.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return reverse ? values[a] < values[b] : values[a] > values[b];
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return reverse ? values[a] < values[b] : values[a] > values[b]; });
         QList<QStringList> sorted;
         for (int i : order)
             sorted.append(rows[i]);
@@ -189,7 +183,8 @@ bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices
     return true;
 }
 
-bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId)
+bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker,
+          const QString &physId)
 {
     if (!TableEditing::acceptsPick(platform, checker, physId))
         return false;

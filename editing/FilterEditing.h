@@ -17,9 +17,9 @@ class DeviceObjectServer;
 // The main window's handlers gather what the user did and call these.
 namespace FilterEditing {
 
-inline constexpr int ListSpareRows = 3;    // list picker (ListBox2)
-inline constexpr int PopupSpareRows = 18;  // object picker (Panel3 with Travox2)
-inline constexpr int CopyEntryCells = 15;  // one whole filter row
+inline constexpr int ListSpareRows = 3;   // list picker (ListBox2)
+inline constexpr int PopupSpareRows = 18; // object picker (Panel3 with Travox2)
+inline constexpr int CopyEntryCells = 15; // one whole filter row
 inline constexpr int ListLines = 5;
 
 inline const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete this filter?");
@@ -47,11 +47,11 @@ using TableEditing::PickerButton;
 // What selecting cell (col, row) does (StringGrid3SelectCell), given the
 // open picker and the picker anchor's row.
 struct SelectCellPlan {
-    bool closeList = false;   // close the list picker ("-")
-    bool closeObject = false; // close the object picker ("MIB")
-    bool returnToAnchor = false; // the selection returns to the anchor afterwards
-    bool hidePlus = false;    // Button9
-    bool hideMib = false;     // Button11
+    bool closeList = false;                 // close the list picker ("-")
+    bool closeObject = false;               // close the object picker ("MIB")
+    bool returnToAnchor = false;            // the selection returns to the anchor afterwards
+    bool hidePlus = false;                  // Button9
+    bool hideMib = false;                   // Button11
     PickerButton show = PickerButton::None; // placed at the cell and shown
 };
 SelectCellPlan planSelectCell(int col, int row, bool listOpen, bool objectOpen, int anchorRow);
@@ -85,7 +85,8 @@ bool deleteCurrentRow(ConfigDocument &doc, EditingState &state, PlatformServices
 // picker anchor: the pick checker's DataType must be a simple type, then
 // the anchor cell takes the PhysId when the pick checker accepts it
 // (TableEditing::acceptsPick). Returns whether the cell was set.
-bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker, const QString &physId);
+bool pick(ConfigDocument &doc, EditingState &state, PlatformServices &platform, DeviceObjectServer *checker,
+          const QString &physId);
 
 } // namespace FilterEditing
 } // namespace hx

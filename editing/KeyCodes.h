@@ -10,12 +10,28 @@ namespace hx {
 // with TTravox::windowsKeyCode() and nowhere else.
 namespace Key {
 enum : int {
-    Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27, Space = 32,
-    PageUp = 33, PageDown = 34, End = 35, Home = 36,
-    Left = 37, Up = 38, Right = 39, Down = 40,
-    Insert = 45, Delete = 46,
-    C = 67, V = 86,
-    F1 = 112, F4 = 115,
+    Backspace = 8,
+    Tab = 9,
+    Enter = 13,
+    Shift = 16,
+    Control = 17,
+    Alt = 18,
+    Escape = 27,
+    Space = 32,
+    PageUp = 33,
+    PageDown = 34,
+    End = 35,
+    Home = 36,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Insert = 45,
+    Delete = 46,
+    C = 67,
+    V = 86,
+    F1 = 112,
+    F4 = 115,
 };
 }
 

@@ -14,8 +14,7 @@
 
 namespace hx {
 
-QtPlatformServices::QtPlatformServices(QObject *parent)
-    : QObject(parent)
+QtPlatformServices::QtPlatformServices(QObject *parent) : QObject(parent)
 {
     m_clock.start();
 }
@@ -146,10 +145,8 @@ bool QtPlatformServices::eventFilter(QObject *watched, QEvent *event)
             return false;
         return true;
     }
-    case QEvent::Close:
-        return true; // no window closes in the middle of a device operation
-    default:
-        return false;
+    case QEvent::Close: return true; // no window closes in the middle of a device operation
+    default: return false;
     }
 }
 

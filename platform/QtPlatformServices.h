@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 namespace hx {
 
 // The platform services of the real program: Qt message boxes and file

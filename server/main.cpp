@@ -52,8 +52,8 @@ int main(int argc, char **argv)
     parser.addOption(busOption);
     parser.addOption(networkOption);
     QCommandLineOption exitOption(QStringLiteral("exit-at-call"),
-                                        QStringLiteral("Testing clients: end without an answer at the k-th member access."),
-                                        QStringLiteral("k"));
+                                  QStringLiteral("Testing clients: end without an answer at the k-th member access."),
+                                  QStringLiteral("k"));
     exitOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(timingOption);
     parser.addOption(exitOption);
@@ -89,8 +89,8 @@ int main(int argc, char **argv)
     const QString bus = parser.value(busOption);
     QDBusConnection connection = connectBus(bus);
     if (!connection.isConnected()) {
-        err << "harvex-device-server: cannot connect to the bus " << bus << ": "
-            << connection.lastError().message() << Qt::endl;
+        err << "harvex-device-server: cannot connect to the bus " << bus << ": " << connection.lastError().message()
+            << Qt::endl;
         return 3;
     }
     hx::DeviceServer server(registry, connection);
@@ -99,9 +99,9 @@ int main(int argc, char **argv)
         err << "harvex-device-server: " << error << Qt::endl;
         return 3;
     }
-    const auto reply = connection.interface()->registerService(hx::DBusProtocol::Service,
-                                                               QDBusConnectionInterface::DontQueueService,
-                                                               QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        connection.interface()->registerService(hx::DBusProtocol::Service, QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         err << "harvex-device-server: the bus name " << hx::DBusProtocol::Service << " is taken"
             << (reply.isValid() ? QString() : QStringLiteral(": ") + reply.error().message()) << Qt::endl;

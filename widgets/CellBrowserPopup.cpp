@@ -8,8 +8,7 @@ namespace hx {
 
 CellBrowserPopup::CellBrowserPopup(QWidget *grid, QWidget *panel, TTravox *browser)
     : m_grid(grid), m_panel(panel), m_browser(browser)
-{
-}
+{}
 
 bool CellBrowserPopup::isOpen() const
 {

@@ -35,12 +35,9 @@ bool ListPickerKeys::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-
-CellListPicker::CellListPicker(QWidget *grid, QWidget *frame, QListWidget *list, QPushButton *plus,
-                               QPushButton *minus)
+CellListPicker::CellListPicker(QWidget *grid, QWidget *frame, QListWidget *list, QPushButton *plus, QPushButton *minus)
     : m_grid(grid), m_frame(frame), m_list(list), m_plus(plus), m_minus(minus)
-{
-}
+{}
 
 bool CellListPicker::isOpen() const
 {

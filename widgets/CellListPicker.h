@@ -25,7 +25,6 @@ private:
     std::function<void()> m_onEnter;
 };
 
-
 // A list picker in a table's cell: a frame (the list itself or a panel
 // holding it) under the anchor cell, with "-" in place of the cell's "+"
 // while it is open. The window fills the list and keeps the table rows.

@@ -4,10 +4,7 @@
 
 namespace hx {
 
-ClickLabel::ClickLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
+ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) {}
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -19,7 +16,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *event)
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = m_pressed && !m_inDoubleClick && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+        && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
         m_pressed = false;
         m_inDoubleClick = false;

@@ -14,8 +14,7 @@ const QColor kFreeColour(0xd6, 0xea, 0xc6);
 
 } // namespace
 
-DiskBar::DiskBar(QWidget *parent)
-    : QWidget(parent)
+DiskBar::DiskBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DiskBar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -46,10 +45,12 @@ void DiskBar::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(r);
     p.setPen(Qt::black);
-    const QString text = total > 0
-        ? QStringLiteral("Used %1 Mbytes (%2)      Free %3 Mbytes (%4)")
-              .arg(m_used).arg(percentText(m_used, total)).arg(m_free).arg(percentText(m_free, total))
-        : MemoryText::Unknown;
+    const QString text = total > 0 ? QStringLiteral("Used %1 Mbytes (%2)      Free %3 Mbytes (%4)")
+                                         .arg(m_used)
+                                         .arg(percentText(m_used, total))
+                                         .arg(m_free)
+                                         .arg(percentText(m_free, total))
+                                   : MemoryText::Unknown;
     p.drawText(r, Qt::AlignCenter, text);
 }
 

@@ -5,9 +5,7 @@
 
 namespace hx {
 
-FillParent::FillParent(QWidget *widget)
-    : QObject(widget)
-    , m_widget(widget)
+FillParent::FillParent(QWidget *widget) : QObject(widget), m_widget(widget)
 {
     widget->parentWidget()->installEventFilter(this);
 }

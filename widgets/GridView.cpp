@@ -21,12 +21,9 @@ struct Guard {
     explicit Guard(int &counter) : n(counter) { ++n; }
     ~Guard() { --n; }
 };
-}
+} // namespace
 
-GridHeader::GridHeader(QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent)
-{
-}
+GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 QStyleOptionHeader GridHeader::titleOption(int col) const
 {
@@ -64,8 +61,7 @@ bool GridHeader::viewportEvent(QEvent *event)
     return QHeaderView::viewportEvent(event);
 }
 
-GridView::GridView(QWidget *parent)
-    : QTableView(parent)
+GridView::GridView(QWidget *parent) : QTableView(parent)
 {
     setHorizontalHeader(new GridHeader(this));
     verticalHeader()->hide();
@@ -276,7 +272,8 @@ bool GridView::commitEditor()
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    const bool handled = onKeyDown && onKeyDown(TTravox::windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
+    const bool handled =
+        onKeyDown && onKeyDown(TTravox::windowsKeyCode(event->key()), ShiftState::fromQt(event->modifiers()));
     if (handled)
         event->accept();
     else

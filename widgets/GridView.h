@@ -11,7 +11,6 @@
 
 namespace hx {
 
-
 // The view of one text-cell table, with the events of a string grid. The
 // table's row 0 is shown as the column titles; data rows start at 1. The
 // view keeps the table's current cell, selection and column widths in step

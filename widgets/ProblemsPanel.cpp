@@ -12,10 +12,7 @@ namespace hx {
 // The listed problems as a table model: message, table, row, column.
 class ProblemsModel : public QAbstractTableModel {
 public:
-    ProblemsModel(const ConfigDocument &doc, QObject *parent)
-        : QAbstractTableModel(parent), m_doc(doc)
-    {
-    }
+    ProblemsModel(const ConfigDocument &doc, QObject *parent) : QAbstractTableModel(parent), m_doc(doc) {}
 
     const QList<ValidationIssue> &problems() const { return m_problems; }
     void setProblems(QList<ValidationIssue> problems)
@@ -43,15 +40,12 @@ public:
         const ValidationIssue &p = m_problems[index.row()];
         if (role == Qt::DisplayRole) {
             switch (index.column()) {
-            case 0:
-                return p.message;
+            case 0: return p.message;
             case 1:
                 return p.where == ValidationIssue::Where::Filters ? QStringLiteral("Filters")
-                                                                   : QStringLiteral("Channel overview");
-            case 2:
-                return p.row;
-            case 3:
-                return m_columnTitles.value(index.row());
+                                                                  : QStringLiteral("Channel overview");
+            case 2: return p.row;
+            case 3: return m_columnTitles.value(index.row());
             }
         }
         if (role == Qt::ToolTipRole && index.column() == 0)
@@ -94,12 +88,8 @@ bool hasPhysIds(const ConfigDocument &doc)
 } // namespace
 
 ProblemsPanel::ProblemsPanel(ConfigDocument &doc, const NetworkDescription *network, QWidget *parent)
-    : QDockWidget(QStringLiteral("Problems"), parent)
-    , m_doc(doc)
-    , m_network(network)
-    , m_model(new ProblemsModel(doc, this))
-    , m_view(new QTableView(this))
-    , m_delay(new QTimer(this))
+    : QDockWidget(QStringLiteral("Problems"), parent), m_doc(doc), m_network(network),
+      m_model(new ProblemsModel(doc, this)), m_view(new QTableView(this)), m_delay(new QTimer(this))
 {
     m_view->setObjectName(QStringLiteral("ProblemsView"));
     m_view->setModel(m_model);
@@ -142,11 +132,20 @@ ProblemsPanel::ProblemsPanel(ConfigDocument &doc, const NetworkDescription *netw
 
 ProblemsPanel::~ProblemsPanel() = default;
 
-const QList<ValidationIssue> &ProblemsPanel::problems() const { return m_model->problems(); }
+const QList<ValidationIssue> &ProblemsPanel::problems() const
+{
+    return m_model->problems();
+}
 
-bool ProblemsPanel::refreshPending() const { return m_delay->isActive(); }
+bool ProblemsPanel::refreshPending() const
+{
+    return m_delay->isActive();
+}
 
-void ProblemsPanel::scheduleRefresh() { m_delay->start(); }
+void ProblemsPanel::scheduleRefresh()
+{
+    m_delay->start();
+}
 
 void ProblemsPanel::refresh()
 {

@@ -19,8 +19,7 @@ constexpr int kColourCount = int(sizeof kSliceColours / sizeof kSliceColours[0])
 
 } // namespace
 
-RateChart::RateChart(QWidget *parent)
-    : QWidget(parent)
+RateChart::RateChart(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RateChart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

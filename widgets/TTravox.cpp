@@ -25,18 +25,12 @@ using ObjectInfo = NetworkDescription::ObjectInfo;
 QString typeText(const ObjectInfo &o)
 {
     switch (o.kind) {
-    case Kind::Net:
-        return QStringLiteral("Net");
-    case Kind::Node:
-        return QStringLiteral("Node");
-    case Kind::Datalogger:
-        return QStringLiteral("Datalogger");
-    case Kind::Structure:
-        return QStringLiteral("Structure (%1)").arg(o.dataType);
-    case Kind::Array:
-        return QStringLiteral("Array (%1)").arg(o.dataType);
-    case Kind::Variable:
-        break;
+    case Kind::Net: return QStringLiteral("Net");
+    case Kind::Node: return QStringLiteral("Node");
+    case Kind::Datalogger: return QStringLiteral("Datalogger");
+    case Kind::Structure: return QStringLiteral("Structure (%1)").arg(o.dataType);
+    case Kind::Array: return QStringLiteral("Array (%1)").arg(o.dataType);
+    case Kind::Variable: break;
     }
     const QString name = isSimpleDataType(o.dataType) ? dataTypeName(o.dataType) : QStringLiteral("Type");
     return QStringLiteral("%1 (%2)").arg(name).arg(o.dataType);
@@ -184,8 +178,10 @@ int TTravox::windowsKeyCode(int qtKey)
         return 112 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;

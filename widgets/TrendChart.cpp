@@ -31,8 +31,7 @@ qint64 timeStep(qint64 rangeMs)
 
 } // namespace
 
-TrendChart::TrendChart(QWidget *parent)
-    : QWidget(parent)
+TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -123,8 +122,8 @@ void TrendChart::paintEvent(QPaintEvent *)
         p.setPen(QPen(gridColour, 0, Qt::DotLine));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         p.setPen(textColour);
-        const QString label = QDateTime::fromMSecsSinceEpoch(t).time().toString(tStep < 60000 ? QStringLiteral("HH:mm:ss")
-                                                                                              : QStringLiteral("HH:mm"));
+        const QString label = QDateTime::fromMSecsSinceEpoch(t).time().toString(
+            tStep < 60000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
         p.drawText(QRectF(x - 40, plot.bottom() + 4, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop, label);
     }
     p.setPen(textColour);

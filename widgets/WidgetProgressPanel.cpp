@@ -8,14 +8,10 @@
 namespace hx {
 
 WidgetProgressPanel::WidgetProgressPanel(QWidget *parent, Options options)
-    : m_panel(new QFrame(parent))
-    , m_label(new QLabel(m_panel))
-    , m_shortText(options.shortText)
-    , m_longText(options.longText.panel.isEmpty() ? options.shortText : options.longText)
-    , m_labelLeft(options.labelLeft)
-    , m_fillParent(options.fillParent)
-    , m_ownsPanel(options.ownsPanel)
-    , m_cancel(std::move(options.cancel))
+    : m_panel(new QFrame(parent)), m_label(new QLabel(m_panel)), m_shortText(options.shortText),
+      m_longText(options.longText.panel.isEmpty() ? options.shortText : options.longText),
+      m_labelLeft(options.labelLeft), m_fillParent(options.fillParent), m_ownsPanel(options.ownsPanel),
+      m_cancel(std::move(options.cancel))
 {
     m_panel->setObjectName(options.panelName);
     m_panel->setFrameShape(QFrame::Panel);

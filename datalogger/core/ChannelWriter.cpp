@@ -21,10 +21,16 @@ const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 const QString kLocalNet = QStringLiteral("0");
 
-QString boolText(bool b) { return b ? kTrue : kFalse; }
+QString boolText(bool b)
+{
+    return b ? kTrue : kFalse;
+}
 
 // The SubPhysId of element i of an array: "[i]".
-QString elementSub(int i) { return u'[' + QString::number(i) + u']'; }
+QString elementSub(int i)
+{
+    return u'[' + QString::number(i) + u']';
+}
 
 QStringList netElements(const QString &net)
 {
@@ -148,8 +154,7 @@ QString nodeAddressText(const QString &net, const QString &node)
 ChannelWriter::ChannelWriter(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read,
                              DeviceObjectServer &write)
     : m_env(env), m_datalogger(datalogger), m_read(read), m_write(write)
-{
-}
+{}
 
 QString ChannelWriter::path(const QString &channel, ChannelMember member) const
 {
@@ -184,8 +189,8 @@ void ChannelWriter::writeVariableReference(const QString &target, const QString 
         bool ok = false;
         const int code = capabilities.toInt(&ok, 16);
         if (!ok)
-            throw StoreError(QStringLiteral("The node capabilities \"%1\" of %2 are not hexadecimal.")
-                                 .arg(capabilities, physId));
+            throw StoreError(
+                QStringLiteral("The node capabilities \"%1\" of %2 are not hexadecimal.").arg(capabilities, physId));
         return QVariant(code);
     });
     member(memberPath(ReferenceMember::StdChannel), [&] { return QVariant(kFalse); });

@@ -85,8 +85,16 @@ ChannelNumbers channelNumbers(const ChannelSettings &settings);
 
 // The members an update of a channel writes, in the order it writes them.
 enum class UpdateStep {
-    SamplePreset, CompressTolerance, ThresholdFunction, ThresholdValues, Condition, ConditionFunction,
-    ConditionValues, HeartBeatTime, EnableBits, Functions
+    SamplePreset,
+    CompressTolerance,
+    ThresholdFunction,
+    ThresholdValues,
+    Condition,
+    ConditionFunction,
+    ConditionValues,
+    HeartBeatTime,
+    EnableBits,
+    Functions
 };
 
 // One setting in which a channel differs from the row stored into it: the
@@ -110,8 +118,7 @@ QList<SettingChange> channelUpdateChanges(const TextTable &existing, int existin
 // caught here: a DeviceError or a StoreError ends the row in the driver.
 class ChannelWriter {
 public:
-    ChannelWriter(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read,
-                  DeviceObjectServer &write);
+    ChannelWriter(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read, DeviceObjectServer &write);
 
     // The node address text of the variable physId reached over net.
     QString nodeAddress(const QString &physId, const QString &net);

@@ -27,13 +27,17 @@ void loadExistingConfigurations(TextTable &ex, int capacity, const QString &data
     // The members in the order of their columns, ExCol::PhysId on and
     // ExCol::ThresholdEnable on.
     const QString physIdOf = memberPath(ReferenceMember::PhysId);
-    const QString collectMembers[] = {
-        pathInStructure(M::CollectVariable) + physIdOf, pathInStructure(M::SamplePreset),
-        pathInStructure(M::CompressTolerance), pathInStructure(M::ThresholdFunction),
-        pathInStructure(M::ThresholdValues, 0), pathInStructure(M::ThresholdValues, 1),
-        pathInStructure(M::Condition) + physIdOf, pathInStructure(M::ConditionFunction),
-        pathInStructure(M::ConditionValues, 0), pathInStructure(M::ConditionValues, 1),
-        pathInStructure(M::HeartBeatTime)};
+    const QString collectMembers[] = {pathInStructure(M::CollectVariable) + physIdOf,
+                                      pathInStructure(M::SamplePreset),
+                                      pathInStructure(M::CompressTolerance),
+                                      pathInStructure(M::ThresholdFunction),
+                                      pathInStructure(M::ThresholdValues, 0),
+                                      pathInStructure(M::ThresholdValues, 1),
+                                      pathInStructure(M::Condition) + physIdOf,
+                                      pathInStructure(M::ConditionFunction),
+                                      pathInStructure(M::ConditionValues, 0),
+                                      pathInStructure(M::ConditionValues, 1),
+                                      pathInStructure(M::HeartBeatTime)};
     const QString chConfigMembers[] = {
         pathInStructure(M::EnableBit, EnableBit::Threshold), pathInStructure(M::EnableBit, EnableBit::Condition),
         pathInStructure(M::EnableBit, EnableBit::Heartbeat), pathInStructure(M::Functions)};
@@ -113,7 +117,8 @@ bool resetUnusedChannels(DataloggerEnv &env, const QString &datalogger, DeviceOb
     for (int n = 0; n < env.doc.capacity(); ++n) {
         if (!unused(env.doc, configured, n))
             continue;
-        env.progress.setLabel(Caption::Store + QStringLiteral("..... - resetting unused.. channel ") + QString::number(n));
+        env.progress.setLabel(Caption::Store + QStringLiteral("..... - resetting unused.. channel ")
+                              + QString::number(n));
         env.progress.stepBar();
         env.progress.repaint();
         const QString channel = channelPath(datalogger, n);

@@ -13,9 +13,25 @@ struct DataloggerEnv;
 // channel of the selected datalogger, row n is channel n, no title row.
 namespace ExCol {
 enum : int {
-    Channel = 0, PhysId, SamplePreset, Tolerance, ThresholdFunction, ThresholdMin, ThresholdMax,
-    ConditionPhysId, ConditionFunction, ConditionMin, ConditionMax, HeartBeatTime,
-    ThresholdEnable, ConditionEnable, HeartbeatEnable, Functions, Net, ConditionNet, Count
+    Channel = 0,
+    PhysId,
+    SamplePreset,
+    Tolerance,
+    ThresholdFunction,
+    ThresholdMin,
+    ThresholdMax,
+    ConditionPhysId,
+    ConditionFunction,
+    ConditionMin,
+    ConditionMax,
+    HeartBeatTime,
+    ThresholdEnable,
+    ConditionEnable,
+    HeartbeatEnable,
+    Functions,
+    Net,
+    ConditionNet,
+    Count
 };
 }
 
@@ -26,7 +42,7 @@ namespace ExMarker {
 inline const QString Reset = QStringLiteral("<Reset>");
 inline const QString ResetFailed = QStringLiteral("Reset Failed");
 inline const QString EmptyChannel = QStringLiteral("EmptyChannel");
-}
+} // namespace ExMarker
 
 bool isFreeChannel(const ConfigDocument &doc, int n);
 
@@ -35,8 +51,7 @@ bool isFreeChannel(const ConfigDocument &doc, int n);
 void loadExistingConfigurations(DataloggerEnv &env, const QString &datalogger, DeviceObjectServer &read);
 // The same into a table of the caller's, for a datalogger of capacity
 // channels; only reads.
-void loadExistingConfigurations(TextTable &existing, int capacity, const QString &datalogger,
-                                DeviceObjectServer &read);
+void loadExistingConfigurations(TextTable &existing, int capacity, const QString &datalogger, DeviceObjectServer &read);
 
 // Channel n holds a PhysId that no channel-table data row holds.
 bool isUnusedChannel(const ConfigDocument &doc, int n);

@@ -44,8 +44,7 @@ bool sendReset(DataloggerEnv &env, DeviceObjectServer &server, const QString &da
 // Polls MasterResetTestStr every 100 ms until it holds the ready marker.
 // A datalogger still restarting answers with errors: they are passed over.
 // Returns false when the user cancelled.
-bool waitUntilReady(DataloggerEnv &env, DeviceObjectServer &server, const QString &datalogger,
-                    ProgressPanel &status)
+bool waitUntilReady(DataloggerEnv &env, DeviceObjectServer &server, const QString &datalogger, ProgressPanel &status)
 {
     DeviceWaiter &waiter = env.device.waiter();
     const QString path = datalogger + memberPath(DataloggerMember::ReadyMarker);
@@ -57,8 +56,7 @@ bool waitUntilReady(DataloggerEnv &env, DeviceObjectServer &server, const QStrin
             try {
                 server.setPhysId(path);
                 last = server.valueText();
-            } catch (const DeviceError &) {
-            }
+            } catch (const DeviceError &) {}
         }
     } catch (const DeviceError &) {
         return false;
@@ -101,13 +99,9 @@ bool MasterResetRun::run(DataloggerEnv &env, const QString &datalogger, Progress
     status.repaint();
 
     switch (readAutostart(env, *server, datalogger)) {
-    case Autostart::On:
-        break;
-    case Autostart::Off:
-        env.ui.error(MasterResetText::AutostartOff);
-        return finish(false);
-    case Autostart::Failed:
-        return finish(false);
+    case Autostart::On: break;
+    case Autostart::Off: env.ui.error(MasterResetText::AutostartOff); return finish(false);
+    case Autostart::Failed: return finish(false);
     }
 
     // The reservation waits and cancels on the dialog's status panel.

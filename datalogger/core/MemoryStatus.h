@@ -19,13 +19,13 @@ inline const QString PresetStrError = QStringLiteral("PresetStrError");
 // sampling fills it, how long the datalogger runs without the PC, and how
 // many channels are used. Worked out from the document and the disk only.
 struct MemoryReport {
-    QString totalSpace;    // Label2
-    QString freeSpace;     // Label4
-    QString diskFullTime;  // Label6
+    QString totalSpace;   // Label2
+    QString freeSpace;    // Label4
+    QString diskFullTime; // Label6
     // Label8; nullopt: the label keeps its text (a capacity other than 100).
     std::optional<QString> timeWithoutPc;
-    QString channelsUsed;  // Label10
-    QString errorText;     // "" or "PresetStrError"
+    QString channelsUsed; // Label10
+    QString errorText;    // "" or "PresetStrError"
 
     double samplesPerHour = 0; // all active channels together
 

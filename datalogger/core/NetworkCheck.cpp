@@ -18,7 +18,10 @@ void addVariables(const QList<NetworkDescription::ObjectInfo> &objects, const QS
     }
 }
 
-QStringList nodesOf(const QString &net) { return net.split(u' ', Qt::SkipEmptyParts); }
+QStringList nodesOf(const QString &net)
+{
+    return net.split(u' ', Qt::SkipEmptyParts);
+}
 
 } // namespace
 

@@ -46,9 +46,9 @@ QString OperationLogEntry::timeText() const
     return text;
 }
 
-OperationLog::OperationLog(QString path, qint64 maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes), m_clock(localNow)
-{
-}
+OperationLog::OperationLog(QString path, qint64 maxBytes)
+    : m_path(std::move(path)), m_maxBytes(maxBytes), m_clock(localNow)
+{}
 
 bool OperationLog::append(const QString &datalogger, const QString &operation, const QString &outcome,
                           const QJsonArray &channels)
@@ -187,8 +187,9 @@ QByteArray OperationLog::toCsv(const QList<OperationLogEntry> &entries)
 {
     QString out = QStringLiteral("Time,Datalogger,Operation,Outcome,Channels\r\n");
     for (const OperationLogEntry &e : entries) {
-        const QString channels =
-            e.channels.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(e.channels).toJson(QJsonDocument::Compact));
+        const QString channels = e.channels.isEmpty()
+            ? QString()
+            : QString::fromUtf8(QJsonDocument(e.channels).toJson(QJsonDocument::Compact));
         out += QStringList {csvField(e.timeText()), csvField(e.datalogger), csvField(e.operation), csvField(e.outcome),
                             csvField(channels)}
                    .join(QLatin1Char(','))

@@ -35,13 +35,11 @@ ProgramStatus readProgramStatus(DataloggerEnv &env, const QString &datalogger)
         const int state = server->value().toInt(&ok);
         if (ok)
             status.running = state == ProgramState::Running;
-    } catch (const DeviceError &) {
-    }
+    } catch (const DeviceError &) {}
     try {
         server->setPhysId(datalogger + memberPath(DataloggerMember::ReadyMarker));
         status.ready = server->valueText() == kReadyMarker;
-    } catch (const DeviceError &) {
-    }
+    } catch (const DeviceError &) {}
     return status;
 }
 

@@ -39,11 +39,14 @@ QString newFilterName(const TextTable &filters, int lastRow)
 bool isNumberColumn(int c)
 {
     switch (c) {
-    case FiCol::SampleTime: case FiCol::Tolerance: case FiCol::HbSecs:
-    case FiCol::ThMin: case FiCol::ThMax: case FiCol::ConMin: case FiCol::ConMax:
-        return true;
-    default:
-        return false;
+    case FiCol::SampleTime:
+    case FiCol::Tolerance:
+    case FiCol::HbSecs:
+    case FiCol::ThMin:
+    case FiCol::ThMax:
+    case FiCol::ConMin:
+    case FiCol::ConMax: return true;
+    default: return false;
     }
 }
 
@@ -70,8 +73,8 @@ QString collectVariablePhysId(const QString &channel)
 }
 
 // The common frame of the three loaders.
-void runLoader(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
-               ProgressPanel &notice, const Qualifies &qualifies)
+void runLoader(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger, ProgressPanel &notice,
+               const Qualifies &qualifies)
 {
     TextTable &channels = doc.channels();
     TextTable &filters = doc.filters();
@@ -181,8 +184,7 @@ void readChannelConfiguration(DeviceObjectServer &server, ConfigDocument &doc, c
     channels.setCell(ChCol::Filter, r, name);
 }
 
-void loadAllChannels(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
-                     ProgressPanel &notice)
+void loadAllChannels(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger, ProgressPanel &notice)
 {
     runLoader(server, doc, datalogger, notice, {});
 }
@@ -233,25 +235,17 @@ bool uploadConfigurations(DataloggerEnv &env, DeviceObjectServer &shared, const 
     doc.rebuildTitle();
     try {
         switch (choice) {
-        case UploadChoice::AllChannels:
-            loadAllChannels(shared, doc, datalogger, notice);
-            break;
-        case UploadChoice::AllConfigurations:
-            loadAllConfigurations(shared, doc, datalogger, notice);
-            break;
-        case UploadChoice::EnabledConfigurations:
-            loadEnabledConfigurations(shared, doc, datalogger, notice);
-            break;
-        case UploadChoice::None:
-            break;
+        case UploadChoice::AllChannels: loadAllChannels(shared, doc, datalogger, notice); break;
+        case UploadChoice::AllConfigurations: loadAllConfigurations(shared, doc, datalogger, notice); break;
+        case UploadChoice::EnabledConfigurations: loadEnabledConfigurations(shared, doc, datalogger, notice); break;
+        case UploadChoice::None: break;
         }
     } catch (const DeviceError &e) {
         notice.hidePanel();
         // The shared server serves the next run: leave no member path behind.
         try {
             shared.setSubPhysId(QString());
-        } catch (const DeviceError &) {
-        }
+        } catch (const DeviceError &) {}
         if (closeDialog)
             closeDialog();
         env.ui.error(Caption::SelectDatalogger + ReadBackText::ErrorTag + e.message());

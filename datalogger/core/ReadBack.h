@@ -38,8 +38,7 @@ void readChannelConfiguration(DeviceObjectServer &server, ConfigDocument &doc, c
 // filters to the filter table, and drives a progress bar in `notice`.
 // Throws DeviceError: the rows of the channels read before stay, the row of
 // the channel that failed is taken out again.
-void loadAllChannels(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
-                     ProgressPanel &notice);
+void loadAllChannels(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger, ProgressPanel &notice);
 void loadAllConfigurations(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,
                            ProgressPanel &notice);
 void loadEnabledConfigurations(DeviceObjectServer &server, ConfigDocument &doc, const QString &datalogger,

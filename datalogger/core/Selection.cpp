@@ -42,9 +42,8 @@ bool searchConfigurations(DeviceObjectServer &server, const QString &datalogger,
     return false;
 }
 
-SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectServer &shared,
-                                              const QString &datalogger, const CaptionSink &setCaption,
-                                              const std::function<void()> &closeDialog)
+SelectionCore::Outcome SelectionCore::confirm(DataloggerEnv &env, DeviceObjectServer &shared, const QString &datalogger,
+                                              const CaptionSink &setCaption, const std::function<void()> &closeDialog)
 {
     if (datalogger == DocText::NoDatalogger)
         return Outcome::Closed;

@@ -75,8 +75,8 @@ private:
 
 inline const QString kStoreConfirmation =
     QStringLiteral("Are you sure you want to overwrite existing datalogger configurations?");
-inline const QString kResetQuestion = QStringLiteral(
-    "The datalogger contains one or more PhysId not included in the configurations you are storing.\r\n"
-    "Do you wish to reset these channels?");
+inline const QString kResetQuestion =
+    QStringLiteral("The datalogger contains one or more PhysId not included in the configurations you are storing.\r\n"
+                   "Do you wish to reset these channels?");
 
 } // namespace hx

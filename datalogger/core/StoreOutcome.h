@@ -14,9 +14,9 @@ struct OutcomeEntry {
     enum class Kind { Unchanged, Updated, Written, Reset, Failed, NotReached };
 
     Kind kind = Kind::NotReached;
-    int row = 0;      // the channel-table row; 0 for a channel reset or cleared
+    int row = 0; // the channel-table row; 0 for a channel reset or cleared
     QString physId;
-    QString channel;  // the channel written, updated, reset or failed on; "" if none was chosen
+    QString channel;      // the channel written, updated, reset or failed on; "" if none was chosen
     QStringList settings; // Updated: the settings written
     QString error;        // Failed: the device's error, or why the row was not stored
 };

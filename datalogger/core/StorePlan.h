@@ -18,19 +18,19 @@ struct DataloggerEnv;
 // shows them.
 struct PlannedRow {
     enum class Action {
-        Unchanged,     // the PhysId is on a channel with its net and every setting
-        Update,        // the PhysId is on a channel with its net: the differing settings are written
-        Rewrite,       // the PhysId is on a channel with another net: the whole channel is written
-        New,           // no channel holds the PhysId: the whole lowest free channel is written
-        NoFreeChannel  // no channel holds the PhysId and none is free: the store ends here
+        Unchanged,    // the PhysId is on a channel with its net and every setting
+        Update,       // the PhysId is on a channel with its net: the differing settings are written
+        Rewrite,      // the PhysId is on a channel with another net: the whole channel is written
+        New,          // no channel holds the PhysId: the whole lowest free channel is written
+        NoFreeChannel // no channel holds the PhysId and none is free: the store ends here
     };
 
     int row = 0;
     QString physId;
     Action action = Action::New;
-    QString channel;       // the channel number, as the "Channel No." cell gets it
-    int existingRow = -1;  // the snapshot row of a matched channel
-    QString storedNet;     // the net the matched channel has
+    QString channel;      // the channel number, as the "Channel No." cell gets it
+    int existingRow = -1; // the snapshot row of a matched channel
+    QString storedNet;    // the net the matched channel has
     ChannelSettings settings;
     QList<SettingChange> changes; // Update: what the update writes
     QList<int> duplicates;        // other channels holding the PhysId (the store offers to clear them)
@@ -47,8 +47,8 @@ struct PlannedChannel {
 };
 
 struct StorePlan {
-    QList<PlannedRow> rows;       // channel-table rows 1 on, in store order
-    QList<PlannedChannel> foreign; // PhysIds in no row: the store offers to reset these channels
+    QList<PlannedRow> rows;           // channel-table rows 1 on, in store order
+    QList<PlannedChannel> foreign;    // PhysIds in no row: the store offers to reset these channels
     QList<PlannedChannel> duplicates; // channels holding a PhysId a lower channel holds too
 
     bool changesNothing() const;

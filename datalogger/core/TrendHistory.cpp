@@ -11,10 +11,8 @@
 namespace hx {
 
 TrendHistory::TrendHistory(qint64 spanMs, int maxSamplesPerChannel)
-    : m_spanMs(qMax<qint64>(spanMs, 1))
-    , m_maxSamples(qMax(maxSamplesPerChannel, 1))
-{
-}
+    : m_spanMs(qMax<qint64>(spanMs, 1)), m_maxSamples(qMax(maxSamplesPerChannel, 1))
+{}
 
 void TrendHistory::add(const QString &physId, qint64 timeMs, double value, bool ok, const QString &status)
 {
@@ -55,7 +53,8 @@ void TrendHistory::prune()
     const qint64 oldest = *m_newest - m_spanMs;
     for (auto it = m_samples.begin(); it != m_samples.end();) {
         QList<TrendSample> &list = it.value();
-        const auto keep = std::find_if(list.cbegin(), list.cend(), [oldest](const TrendSample &s) { return s.timeMs >= oldest; });
+        const auto keep =
+            std::find_if(list.cbegin(), list.cend(), [oldest](const TrendSample &s) { return s.timeMs >= oldest; });
         list.remove(0, keep - list.cbegin());
         if (list.isEmpty()) {
             m_order.removeAll(it.key());

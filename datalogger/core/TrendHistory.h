@@ -14,8 +14,8 @@ namespace hx {
 struct TrendSample {
     qint64 timeMs = 0; // wall-clock milliseconds since the epoch
     double value = 0;
-    bool ok = true;    // the status reports no warning (sampleStatusOk)
-    QString status;    // the "Sample status" cell as read
+    bool ok = true; // the status reports no warning (sampleStatusOk)
+    QString status; // the "Sample status" cell as read
 };
 
 // The values that Load data and its refresh read, per channel (keyed by

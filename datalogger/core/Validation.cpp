@@ -48,11 +48,7 @@ ValidationIssue issue(ValidationIssue::Where where, int col, int row, const QStr
 // the hashes agree, so that it mostly reads its slots and not the cells.
 class ColumnIndex {
 public:
-    ColumnIndex(const TextTable &table, int col, int rows = 0)
-        : m_table(table), m_col(col)
-    {
-        reset(rows);
-    }
+    ColumnIndex(const TextTable &table, int col, int rows = 0) : m_table(table), m_col(col) { reset(rows); }
 
     // Empties the index, made for this many rows.
     void reset(int rows)
@@ -114,8 +110,7 @@ public:
     }
 
 private:
-    template<typename Text>
-    quint64 &find(quint32 hash, Text text)
+    template <typename Text> quint64 &find(quint32 hash, Text text)
     {
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             quint64 &slot = m_slots[i];
@@ -244,8 +239,7 @@ const char *hbSecsProblem(const QString &text)
 
 // nextSameName: the next later row with this row's name, 0 when none.
 // Returns false when the report said to stop.
-template<typename Report>
-bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report)
+template <typename Report> bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report)
 {
     using namespace FiCol;
     auto stop = [&](int col, int row, const char *message) {
@@ -263,7 +257,8 @@ bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report
 
     if (stopIf(SampleTime, sampleTimeProblem(f.cellRef(SampleTime, i))))
         return false;
-    if (!isSampleMode(f.cellRef(SampleMode, i)) && stop(SampleMode, i, "A valid Sample Mode must be selected for all filters!"))
+    if (!isSampleMode(f.cellRef(SampleMode, i))
+        && stop(SampleMode, i, "A valid Sample Mode must be selected for all filters!"))
         return false;
     if (stopIf(Tolerance, toleranceProblem(f.cellRef(Tolerance, i))))
         return false;
@@ -299,14 +294,16 @@ bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report
     bool conValues = true;
     if (conMin.isEmpty() || !isRealText(conMin, &lo)) {
         conValues = false;
-        if (stop(ConMin, i, conMin.isEmpty() ? "A value must be selected for Con. low for all filters!"
-                                             : "Con. low is not a valid Real-value."))
+        if (stop(ConMin, i,
+                 conMin.isEmpty() ? "A value must be selected for Con. low for all filters!"
+                                  : "Con. low is not a valid Real-value."))
             return false;
     }
     if (conMax.isEmpty() || !isRealText(conMax, &hi)) {
         conValues = false;
-        if (stop(ConMax, i, conMax.isEmpty() ? "A value must be selected for Con. high for all filters!"
-                                             : "Con. high is not a valid Real-value."))
+        if (stop(ConMax, i,
+                 conMax.isEmpty() ? "A value must be selected for Con. high for all filters!"
+                                  : "Con. high is not a valid Real-value."))
             return false;
     }
     if (conValues && lo > hi && stop(ConMin, i, "Con. low must be smaller than con. high!"))
@@ -341,8 +338,7 @@ bool checkFilterRow(const TextTable &f, int i, int nextSameName, Report &&report
 // over a block of memory larger than the caches, once a row.
 class DuplicatePhysIds {
 public:
-    explicit DuplicatePhysIds(const TextTable &channels)
-        : m_channels(channels)
+    explicit DuplicatePhysIds(const TextTable &channels) : m_channels(channels)
     {
         m_fed.reserve(size_t(qMax(channels.rowCountGrid() - 1, 0)));
     }
@@ -402,7 +398,7 @@ private:
 
 // everyDuplicate: report every row whose PhysId an earlier row holds, in
 // row order; otherwise only the first pair, once every other check passed.
-template<typename Report>
+template <typename Report>
 bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDuplicate, Report &&report)
 {
     using namespace ChCol;
@@ -475,7 +471,7 @@ bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDupli
     return true;
 }
 
-template<typename Report>
+template <typename Report>
 void runTableChecks(const ConfigDocument &doc, bool withCapacity, bool everyProblem, Report &&report)
 {
     const TextTable &f = doc.filters();

@@ -9,13 +9,13 @@ namespace hx::sim {
 
 // One member access of a server instance (see SimNetwork::callLog()).
 struct Call {
-    int instance = 0;  // server instances are numbered 1, 2, ... in creation order
-    int number = 0;    // the failable-call number (see failCallAt), 0 if the access cannot fail
+    int instance = 0; // server instances are numbered 1, 2, ... in creation order
+    int number = 0;   // the failable-call number (see failCallAt), 0 if the access cannot fail
     QString member;
     QString path;
     enum Op { Get, Set, Invoke } op = Get;
-    QVariant value;    // the value set, or the result
-    QString error;     // ErrorString of a failing access
+    QVariant value; // the value set, or the result
+    QString error;  // ErrorString of a failing access
     QString line() const;
 };
 

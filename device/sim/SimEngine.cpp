@@ -16,19 +16,25 @@ namespace {
 bool functionMet(int code, double v, double lo, double hi)
 {
     switch (code) {
-    case 0: return v >= lo && v <= hi;   // Inside
-    case 1: return v < lo || v > hi;     // Outside
-    case 2: return v > hi;               // Over
-    case 3: return v < lo;               // Under
+    case 0: return v >= lo && v <= hi; // Inside
+    case 1: return v < lo || v > hi;   // Outside
+    case 2: return v > hi;             // Over
+    case 3: return v < lo;             // Under
     default: return false;
     }
 }
 
 } // namespace
 
-qint64 SimEngine::now() const { return m_model.clock.nowMs(); }
+qint64 SimEngine::now() const
+{
+    return m_model.clock.nowMs();
+}
 
-QVariant SimEngine::read(const Obj *o) const { return readAt(o, now()); }
+QVariant SimEngine::read(const Obj *o) const
+{
+    return readAt(o, now());
+}
 
 int SimEngine::intBuffer(const Datalogger *dl) const
 {
@@ -134,8 +140,8 @@ void SimEngine::reset(Datalogger &dl, qint64 t)
 void SimEngine::clearValues(Obj *o)
 {
     if (o->isLeaf()) {
-        m_model.assign(o, o->dataType == DataType::Text ? QVariant(QString())
-                                                        : convertDeviceValue(0, metaTypeOf(o->dataType)));
+        m_model.assign(
+            o, o->dataType == DataType::Text ? QVariant(QString()) : convertDeviceValue(0, metaTypeOf(o->dataType)));
         return;
     }
     for (Obj *c : o->children)
@@ -161,8 +167,7 @@ void SimEngine::sample(Channel &ch, qint64 t)
         status |= 0x8000;
     bool action = false;
     if (ch.enableBit[1]->value.toBool()) {
-        const bool met = functionMet(ch.thresholdFunction->value.toInt(), v,
-                                     ch.thresholdValues[0]->value.toDouble(),
+        const bool met = functionMet(ch.thresholdFunction->value.toInt(), v, ch.thresholdValues[0]->value.toDouble(),
                                      ch.thresholdValues[1]->value.toDouble());
         if (met)
             status |= 0x0002;
@@ -194,14 +199,15 @@ void SimEngine::sample(Channel &ch, qint64 t)
         status |= 0x1000;
         action = true;
     }
-    const bool store = mode == 1 || action
-        || std::fabs(v - ch.lastStoredValue) > ch.compressTolerance->value.toDouble();
+    const bool store =
+        mode == 1 || action || std::fabs(v - ch.lastStoredValue) > ch.compressTolerance->value.toDouble();
     if (!store)
         return;
     ch.firstSample = false;
     ch.lastStoredMs = t;
     ch.lastStoredValue = v;
-    m_model.assign(ch.lastValue, (raw.typeId() == QMetaType::Bool || raw.typeId() == QMetaType::Int) ? raw : QVariant(v));
+    m_model.assign(ch.lastValue,
+                   (raw.typeId() == QMetaType::Bool || raw.typeId() == QMetaType::Int) ? raw : QVariant(v));
     m_model.assign(ch.lastStatus, int(status));
     m_model.assign(ch.lastIdNo, ch.lastIdNo->value.toInt() + 1);
 }

@@ -35,8 +35,7 @@ class SimEngine {
 public:
     SimEngine(Model &model, const DataloggerTiming &timing, const Faults &faults)
         : m_model(model), m_timing(timing), m_faults(faults)
-    {
-    }
+    {}
 
     qint64 now() const;
     // A leaf's value now, as a read shows it.

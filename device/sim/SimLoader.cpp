@@ -42,22 +42,33 @@ struct LoadError {
     throw LoadError {at.isEmpty() ? what : at + QStringLiteral(": ") + what};
 }
 
-QString keyPath(const QString &at, const QString &key) { return at.isEmpty() ? key : at + u'.' + key; }
-QString itemPath(const QString &at, qsizetype i) { return at + u'[' + QString::number(i) + u']'; }
-QString num(double d) { return QString::number(d, 'g', 10); }
+QString keyPath(const QString &at, const QString &key)
+{
+    return at.isEmpty() ? key : at + u'.' + key;
+}
+QString itemPath(const QString &at, qsizetype i)
+{
+    return at + u'[' + QString::number(i) + u']';
+}
+QString num(double d)
+{
+    return QString::number(d, 'g', 10);
+}
 
 QString integerRange(qint64 lo, qint64 hi)
 {
     return QStringLiteral("must be an integer from %1 to %2").arg(lo).arg(hi);
 }
-QString numberRange(double lo, double hi) { return QStringLiteral("must be a number from %1 to %2").arg(num(lo), num(hi)); }
+QString numberRange(double lo, double hi)
+{
+    return QStringLiteral("must be a number from %1 to %2").arg(num(lo), num(hi));
+}
 
 // A JSON object of the description at a JSON path, holding only the
 // members it may hold; its members read with their type and range checked.
 class Members {
 public:
-    Members(const QJsonValue &v, QString at, std::initializer_list<QLatin1StringView> known)
-        : m_at(std::move(at))
+    Members(const QJsonValue &v, QString at, std::initializer_list<QLatin1StringView> known) : m_at(std::move(at))
     {
         if (!v.isObject())
             fail(m_at, QStringLiteral("must be an object"));
@@ -143,9 +154,15 @@ private:
     QJsonObject m_j;
 };
 
-constexpr QLatin1StringView operator""_k(const char *s, size_t n) { return QLatin1StringView(s, qsizetype(n)); }
+constexpr QLatin1StringView operator""_k(const char *s, size_t n)
+{
+    return QLatin1StringView(s, qsizetype(n));
+}
 
-QString simpleTypes() { return QStringLiteral("34, 35, 36, 37, 39, 43, 49 or 50"); }
+QString simpleTypes()
+{
+    return QStringLiteral("34, 35, 36, 37, 39, 43, 49 or 50");
+}
 
 // A JSON value as a value of a simple data type, within the type's range.
 QVariant typedValue(int dataType, const QJsonValue &j, const QString &at)
@@ -221,8 +238,9 @@ private:
     void reserve(qint64 count, const QString &at) const
     {
         if (qint64(d.objects.size()) + count > kMaxObjects)
-            fail(at, QStringLiteral("the network would hold more than %1 objects, the most a description may hold")
-                         .arg(kMaxObjects));
+            fail(at,
+                 QStringLiteral("the network would hold more than %1 objects, the most a description may hold")
+                     .arg(kMaxObjects));
     }
     // A new object at path: not there yet, and with a PhysId that is not
     // too long (nor is that of anything below it, longestBelow characters
@@ -230,9 +248,10 @@ private:
     void checkNew(const QString &path, const QString &at, qsizetype longestBelow = 0) const
     {
         if (path.size() + longestBelow > kMaxPathLength)
-            fail(at, QStringLiteral("PhysIds of at most %1 characters: %2 is too long%3")
-                         .arg(kMaxPathLength)
-                         .arg(path, longestBelow > 0 ? QStringLiteral(" for what it holds") : QString()));
+            fail(at,
+                 QStringLiteral("PhysIds of at most %1 characters: %2 is too long%3")
+                     .arg(kMaxPathLength)
+                     .arg(path, longestBelow > 0 ? QStringLiteral(" for what it holds") : QString()));
         if (d.find(path))
             fail(at, QStringLiteral("%1 exists already").arg(path));
     }
@@ -300,9 +319,9 @@ void Loader::loadNode(Obj *net, const QJsonValue &v, const QString &at)
     std::optional<Members> dj;
     int channels = 0;
     if (isDl) {
-        dj.emplace(m.value("datalogger"_k), m.at("datalogger"_k),
-                   std::initializer_list<QLatin1StringView> {"channels"_k, "autostart"_k, "programState"_k,
-                                                             "configured"_k});
+        dj.emplace(
+            m.value("datalogger"_k), m.at("datalogger"_k),
+            std::initializer_list<QLatin1StringView> {"channels"_k, "autostart"_k, "programState"_k, "configured"_k});
         if (d.dataloggers.size() >= size_t(kMaxDataloggers))
             fail(dj->path(), QStringLiteral("a description holds at most %1 dataloggers").arg(kMaxDataloggers));
         channels = int(dj->integer("channels"_k, 0, kMaxDataloggerChannels));
@@ -344,9 +363,8 @@ void Loader::fillVariable(Obj *o, const Members &m, int &address)
 void Loader::loadVariable(Obj *parent, const QJsonValue &v, const QString &at, int depth, int &address)
 {
     const Members m(v, at,
-                    {"name"_k, "type"_k, "value"_k, "size"_k, "offset"_k, "bitNo"_k, "internalAddress"_k,
-                     "amplitude"_k, "period"_k, "phase"_k, "elements"_k, "elementType"_k, "firstIndex"_k,
-                     "members"_k});
+                    {"name"_k, "type"_k, "value"_k, "size"_k, "offset"_k, "bitNo"_k, "internalAddress"_k, "amplitude"_k,
+                     "period"_k, "phase"_k, "elements"_k, "elementType"_k, "firstIndex"_k, "members"_k});
     const QString name = m.name();
     checkNew(parent->path + u'.' + name, m.at("name"_k));
 
@@ -385,10 +403,9 @@ void Loader::loadVariable(Obj *parent, const QJsonValue &v, const QString &at, i
         const int to = from + (count - 1);
         checkNew(parent->path + u'.' + name, m.at("name"_k),
                  2 + qMax(QString::number(from).size(), QString::number(to).size()));
-        const QVariant initial = m.has("value"_k) ? typedValue(elemType, m.value("value"_k), m.at("value"_k))
-                                                  : convertDeviceValue(elemType == DataType::Text ? QVariant(QString())
-                                                                                                  : QVariant(0),
-                                                                       metaTypeOf(elemType));
+        const QVariant initial = m.has("value"_k)
+            ? typedValue(elemType, m.value("value"_k), m.at("value"_k))
+            : convertDeviceValue(elemType == DataType::Text ? QVariant(QString()) : QVariant(0), metaTypeOf(elemType));
         reserve(1 + qint64(count), m.at("elements"_k));
         Obj *a = d.array(parent, name, from, to, elemType, initial);
         fillVariable(a, m, address);
@@ -396,16 +413,18 @@ void Loader::loadVariable(Obj *parent, const QJsonValue &v, const QString &at, i
     }
 
     if (!isSimpleDataType(type))
-        fail(m.at("type"_k), QStringLiteral("must be a simple data type (%1), or the variable needs \"elements\" "
-                                            "or \"members\"")
-                                 .arg(simpleTypes()));
+        fail(m.at("type"_k),
+             QStringLiteral("must be a simple data type (%1), or the variable needs \"elements\" "
+                            "or \"members\"")
+                 .arg(simpleTypes()));
     if (!m.has("value"_k))
         fail(m.at("value"_k), QStringLiteral("missing (type %1)").arg(dataTypeName(type)));
     const QVariant value = typedValue(type, m.value("value"_k), m.at("value"_k));
     const double amplitude = m.number("amplitude"_k, -kRealMax, kRealMax, 0);
     const double period = m.number("period"_k, 0, kMaxPeriodS, 0);
     if (period != 0 && period < kMinPeriodS)
-        fail(m.at("period"_k), QStringLiteral("must be 0 or a number from %1 to %2").arg(num(kMinPeriodS), num(kMaxPeriodS)));
+        fail(m.at("period"_k),
+             QStringLiteral("must be 0 or a number from %1 to %2").arg(num(kMinPeriodS), num(kMaxPeriodS)));
     const double phase = m.number("phase"_k, -kMaxPhase, kMaxPhase, 0);
     reserve(1, at);
     Obj *o = d.leaf(parent, name, type, value);

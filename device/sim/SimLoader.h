@@ -12,12 +12,12 @@ class Model;
 // any of them is refused before the objects are built.
 namespace NetworkLimits {
 inline constexpr qsizetype kMaxBytes = 16 * 1024 * 1024; // the JSON text
-inline constexpr int kMaxObjects = 400000;    // every net, node, member, element and variable
+inline constexpr int kMaxObjects = 400000;               // every net, node, member, element and variable
 inline constexpr int kMaxDataloggers = 16;
-inline constexpr int kMaxElements = 100000;   // of one array
-inline constexpr int kMaxDepth = 16;          // structures within structures
+inline constexpr int kMaxElements = 100000; // of one array
+inline constexpr int kMaxDepth = 16;        // structures within structures
 inline constexpr int kMaxNameLength = 64;
-inline constexpr int kMaxPathLength = 160;    // the PhysId of any object, a datalogger's members included
+inline constexpr int kMaxPathLength = 160; // the PhysId of any object, a datalogger's members included
 } // namespace NetworkLimits
 
 // Replaces the whole network in model with the one the JSON network

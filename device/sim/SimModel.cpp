@@ -135,7 +135,10 @@ void Model::addSnapshot(Snapshot *s)
         snapshots.push_back(s);
 }
 
-void Model::removeSnapshot(Snapshot *s) { std::erase(snapshots, s); }
+void Model::removeSnapshot(Snapshot *s)
+{
+    std::erase(snapshots, s);
+}
 
 Obj *Model::add(Obj *parent, const QString &name, Kind kind, bool element)
 {
@@ -158,8 +161,14 @@ Obj *Model::add(Obj *parent, const QString &name, Kind kind, bool element)
     case Kind::Net: o->objectType = ObjectType::Net; break;
     case Kind::Node: o->objectType = ObjectType::Node; break;
     case Kind::Datalogger: o->objectType = ObjectType::Datalogger; break;
-    case Kind::Structure: o->objectType = ObjectType::Structure; o->dataType = DataType::Structure; break;
-    case Kind::Array: o->objectType = ObjectType::Array; o->dataType = DataType::Array; break;
+    case Kind::Structure:
+        o->objectType = ObjectType::Structure;
+        o->dataType = DataType::Structure;
+        break;
+    case Kind::Array:
+        o->objectType = ObjectType::Array;
+        o->dataType = DataType::Array;
+        break;
     case Kind::Variable: o->objectType = ObjectType::Variable; break;
     }
     Obj *raw = o.get();
@@ -213,8 +222,7 @@ Obj *Model::array(Obj *parent, const QString &name, int from, int to, int dataTy
 namespace {
 
 // The factory value of a member as a value of its type.
-template <typename Spec>
-QVariant factoryValue(const Spec &s)
+template <typename Spec> QVariant factoryValue(const Spec &s)
 {
     switch (metaTypeOf(s.dataType)) {
     case QMetaType::Bool: return s.factoryValue != 0;
@@ -227,8 +235,7 @@ QVariant factoryValue(const Spec &s)
 
 } // namespace
 
-template <typename Spec>
-void Model::buildMembers(Obj *owner, std::span<const Spec> table, Obj **built)
+template <typename Spec> void Model::buildMembers(Obj *owner, std::span<const Spec> table, Obj **built)
 {
     for (const Spec &s : table) {
         const QStringList parts = QString::fromLatin1(s.path).split(u'.', Qt::SkipEmptyParts);

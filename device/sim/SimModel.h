@@ -61,7 +61,7 @@ struct Obj {
     bool readOnly = false;
 
     Datalogger *dl = nullptr; // the datalogger this object belongs to
-    int channel = -1;          // its channel, -1 for the datalogger's own members
+    int channel = -1;         // its channel, -1 for the datalogger's own members
 
     // Position in a pre-order walk of the whole network: the object and
     // everything below it are [order, orderEnd).
@@ -126,10 +126,7 @@ struct Datalogger {
     qint64 lastConfigWriteMs = kNever;
     qint64 resetAtMs = kNever;
 
-    bool restarting(qint64 now, int restartMs) const
-    {
-        return resetAtMs != kNever && now < resetAtMs + restartMs;
-    }
+    bool restarting(qint64 now, int restartMs) const { return resetAtMs != kNever && now < resetAtMs + restartMs; }
 };
 
 // The value of a process variable at time t.
@@ -239,8 +236,7 @@ public:
 private:
     // The members of a member table under owner, built in table order
     // (structures on the way made as needed); built[id] is each member.
-    template <typename Spec>
-    void buildMembers(Obj *owner, std::span<const Spec> table, Obj **built);
+    template <typename Spec> void buildMembers(Obj *owner, std::span<const Spec> table, Obj **built);
     // A variable reference; its members are those of referenceMembers().
     Obj *reference(Obj *parent, const QString &name);
 

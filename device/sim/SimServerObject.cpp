@@ -16,8 +16,24 @@ namespace hx::sim {
 namespace {
 
 enum class Member {
-    Unknown, EnableExceptions, PhysId, SubPhysId, Value, InValue, DoRead, DoWrite, ErrorString,
-    ObjectType, DataReady, TestAndSet, DataType, Size, OffSet, BitNo, InternalAddress, NodeAddress,
+    Unknown,
+    EnableExceptions,
+    PhysId,
+    SubPhysId,
+    Value,
+    InValue,
+    DoRead,
+    DoWrite,
+    ErrorString,
+    ObjectType,
+    DataReady,
+    TestAndSet,
+    DataType,
+    Size,
+    OffSet,
+    BitNo,
+    InternalAddress,
+    NodeAddress,
     NodeCapabilities
 };
 
@@ -30,14 +46,22 @@ const std::vector<MemberName> &memberNames()
 {
     namespace M = ServerMember;
     static const std::vector<MemberName> names {
-        {M::EnableExceptions, Member::EnableExceptions}, {M::PhysId, Member::PhysId},
-        {M::SubPhysId, Member::SubPhysId}, {M::Value, Member::Value},
-        {M::InValue, Member::InValue}, {M::DoRead, Member::DoRead},
-        {M::DoWrite, Member::DoWrite}, {M::ErrorString, Member::ErrorString},
-        {M::ObjectType, Member::ObjectType}, {M::DataReady, Member::DataReady},
-        {M::TestAndSet, Member::TestAndSet}, {M::DataType, Member::DataType},
-        {M::Size, Member::Size}, {M::OffSet, Member::OffSet},
-        {M::BitNo, Member::BitNo}, {M::InternalAddress, Member::InternalAddress},
+        {M::EnableExceptions, Member::EnableExceptions},
+        {M::PhysId, Member::PhysId},
+        {M::SubPhysId, Member::SubPhysId},
+        {M::Value, Member::Value},
+        {M::InValue, Member::InValue},
+        {M::DoRead, Member::DoRead},
+        {M::DoWrite, Member::DoWrite},
+        {M::ErrorString, Member::ErrorString},
+        {M::ObjectType, Member::ObjectType},
+        {M::DataReady, Member::DataReady},
+        {M::TestAndSet, Member::TestAndSet},
+        {M::DataType, Member::DataType},
+        {M::Size, Member::Size},
+        {M::OffSet, Member::OffSet},
+        {M::BitNo, Member::BitNo},
+        {M::InternalAddress, Member::InternalAddress},
         {M::NodeAddress, Member::NodeAddress},
         {M::NodeCapabilities, Member::NodeCapabilities},
     };
@@ -85,10 +109,7 @@ public:
 
     QVariant get(const QString &member) override { return access(member, Call::Get, {}); }
     void set(const QString &member, const QVariant &value) override { access(member, Call::Set, value); }
-    QVariant call(const QString &member, const QVariantList &) override
-    {
-        return access(member, Call::Invoke, {});
-    }
+    QVariant call(const QString &member, const QVariantList &) override { return access(member, Call::Invoke, {}); }
 
 private:
     Model &m_model;
@@ -139,7 +160,8 @@ private:
     static bool failable(Member m, Call::Op op)
     {
         if (op == Call::Get
-            && (m == Member::PhysId || m == Member::SubPhysId || m == Member::ErrorString || m == Member::EnableExceptions))
+            && (m == Member::PhysId || m == Member::SubPhysId || m == Member::ErrorString
+                || m == Member::EnableExceptions))
             return false;
         if (m == Member::EnableExceptions)
             return false;
@@ -164,19 +186,20 @@ private:
             m_error.clear();
         try {
             if (!known)
-                throw Failure{QStringLiteral("Unknown member: %1").arg(name)};
+                throw Failure {QStringLiteral("Unknown member: %1").arg(name)};
             if (canFail) {
                 number = m_faults.countCall();
                 if (m_faults.hasCallFaults()) {
                     const QString faultPath = m == Member::PhysId && op == Call::Set
                         ? value.toString()
-                        : (m == Member::SubPhysId && op == Call::Set ? m_physId + value.toString()
-                           : (m == Member::InValue ? fullSubPath() : m_physId));
+                        : (m == Member::SubPhysId && op == Call::Set
+                               ? m_physId + value.toString()
+                               : (m == Member::InValue ? fullSubPath() : m_physId));
                     const QString injected = m_faults.injected(known->name, faultPath);
                     if (!injected.isEmpty()) {
                         if (m == Member::PhysId && op == Call::Set)
                             selectPath(value.toString());
-                        throw Failure{injected};
+                        throw Failure {injected};
                     }
                 }
             }
@@ -219,13 +242,13 @@ private:
     Obj *current()
     {
         if (m_physId.isEmpty())
-            throw Failure{QStringLiteral("No object selected: PhysId is empty")};
+            throw Failure {QStringLiteral("No object selected: PhysId is empty")};
         if (!m_objKnown) {
             m_obj = m_model.find(m_physId);
             m_objKnown = true;
         }
         if (!m_obj)
-            throw Failure{QStringLiteral("Unknown object: %1").arg(m_physId)};
+            throw Failure {QStringLiteral("Unknown object: %1").arg(m_physId)};
         return m_obj;
     }
 
@@ -241,21 +264,21 @@ private:
     void checkReachable(const Obj *o)
     {
         if (m_engine.unreachable(o))
-            throw Failure{QStringLiteral("Node not responding: %1").arg(o->dl->obj->path)};
+            throw Failure {QStringLiteral("Node not responding: %1").arg(o->dl->obj->path)};
     }
 
     static QVariant convertFor(const Obj *o, const QVariant &value, const PathRef &path)
     {
         const QVariant v = convertDeviceValue(value, metaTypeOf(o->dataType));
         if (!v.isValid())
-            throw Failure{QStringLiteral("Type mismatch: %1 does not convert to %2 for %3")
-                              .arg(logValue(value), dataTypeName(o->dataType), path.text())};
+            throw Failure {QStringLiteral("Type mismatch: %1 does not convert to %2 for %3")
+                               .arg(logValue(value), dataTypeName(o->dataType), path.text())};
         const DataTypeInfo *type = dataTypeInfo(o->dataType);
         if (type && type->integer && (v.toLongLong() < type->min || v.toLongLong() > type->max))
-            throw Failure{QStringLiteral("Out of range: %1 for %2 (%3, %4 to %5)")
-                              .arg(deviceText(v), path.text(), dataTypeName(o->dataType))
-                              .arg(type->min)
-                              .arg(type->max)};
+            throw Failure {QStringLiteral("Out of range: %1 for %2 (%3, %4 to %5)")
+                               .arg(deviceText(v), path.text(), dataTypeName(o->dataType))
+                               .arg(type->min)
+                               .arg(type->max)};
         return v;
     }
 
@@ -267,15 +290,15 @@ private:
     {
         if (o->byteText) {
             if (value.typeId() != QMetaType::QString)
-                throw Failure{QStringLiteral("Type mismatch: %1 needs a text of %2 characters")
-                                  .arg(path.text())
-                                  .arg(o->children.size())};
+                throw Failure {QStringLiteral("Type mismatch: %1 needs a text of %2 characters")
+                                   .arg(path.text())
+                                   .arg(o->children.size())};
             const QString text = value.toString();
             if (text.size() > int(o->children.size()))
-                throw Failure{QStringLiteral("Text too long for %1: %2 characters, at most %3")
-                                  .arg(path.text())
-                                  .arg(text.size())
-                                  .arg(o->children.size())};
+                throw Failure {QStringLiteral("Text too long for %1: %2 characters, at most %3")
+                                   .arg(path.text())
+                                   .arg(text.size())
+                                   .arg(o->children.size())};
             for (size_t i = 0; i < o->children.size(); ++i) {
                 const int code = int(i) < text.size() ? int(text.at(int(i)).unicode()) & 0xff : 0;
                 out->append({o->children[i], code});
@@ -283,14 +306,13 @@ private:
             return;
         }
         if (!o->isLeaf())
-            throw Failure{QStringLiteral("Not a simple object: %1").arg(path.text())};
+            throw Failure {QStringLiteral("Not a simple object: %1").arg(path.text())};
         if (o->readOnly)
-            throw Failure{QStringLiteral("Read-only object: %1").arg(path.text())};
+            throw Failure {QStringLiteral("Read-only object: %1").arg(path.text())};
         out->append({o, convertFor(o, value, path)});
     }
 
-    template <typename List>
-    void apply(const List &writes)
+    template <typename List> void apply(const List &writes)
     {
         for (const auto &w : writes)
             m_engine.write(w.first, w.second);
@@ -305,7 +327,7 @@ private:
             return text;
         }
         if (!o->isLeaf())
-            throw Failure{QStringLiteral("Not a simple object: %1").arg(path)};
+            throw Failure {QStringLiteral("Not a simple object: %1").arg(path)};
         return m_engine.read(o);
     }
 
@@ -317,7 +339,7 @@ private:
         if (set != m_inValues.constEnd())
             return set.value();
         if (!m_snapshot.root)
-            throw Failure{QStringLiteral("No data: call DoRead on %1 first").arg(m_physId)};
+            throw Failure {QStringLiteral("No data: call DoRead on %1 first").arg(m_physId)};
         if (o->byteText) {
             QString text;
             for (const Obj *e : o->children)
@@ -333,20 +355,18 @@ private:
         const bool isSet = op == Op::Set;
         const bool isCall = op == Op::Invoke;
         if (isCall != (m == Member::DoRead || m == Member::DoWrite || m == Member::TestAndSet))
-            throw Failure{isCall ? QStringLiteral("Not a method: %1").arg(memberText(m))
-                                 : QStringLiteral("Not a property: %1").arg(memberText(m))};
+            throw Failure {isCall ? QStringLiteral("Not a method: %1").arg(memberText(m))
+                                  : QStringLiteral("Not a property: %1").arg(memberText(m))};
         auto readOnly = [&] {
             if (isSet)
-                throw Failure{QStringLiteral("Read-only property: %1").arg(memberText(m))};
+                throw Failure {QStringLiteral("Read-only property: %1").arg(memberText(m))};
         };
         switch (m) {
         case Member::EnableExceptions:
             if (isSet)
                 m_exceptions = convertDeviceValue(value, QMetaType::Bool).toBool();
             return m_exceptions;
-        case Member::ErrorString:
-            readOnly();
-            return m_error;
+        case Member::ErrorString: readOnly(); return m_error;
         case Member::PhysId:
             if (isSet) {
                 selectPath(value.toString());
@@ -397,7 +417,7 @@ private:
             Obj *o = current();
             Obj *target = subObject();
             if (!target || !target->isUnder(o))
-                throw Failure{QStringLiteral("Unknown member: %1").arg(fullSubPath())};
+                throw Failure {QStringLiteral("Unknown member: %1").arg(fullSubPath())};
             if (isSet) {
                 Writes writes;
                 plan(target, value, PathRef {m_physId, m_subPhysId}, &writes);
@@ -410,14 +430,14 @@ private:
                 return {};
             }
             if (!target->isLeaf() && !target->byteText)
-                throw Failure{QStringLiteral("Not a simple object: %1").arg(fullSubPath())};
+                throw Failure {QStringLiteral("Not a simple object: %1").arg(fullSubPath())};
             return inValueOf(target);
         }
         case Member::TestAndSet: {
             Obj *o = current();
             checkReachable(o);
             if (!o->isLeaf() || o->dataType != DataType::Boolean)
-                throw Failure{QStringLiteral("TestAndSet needs a Boolean object: %1").arg(m_physId)};
+                throw Failure {QStringLiteral("TestAndSet needs a Boolean object: %1").arg(m_physId)};
             if (o->dl && o->channel >= 0) {
                 Channel &ch = o->dl->channels[o->channel];
                 if (o == ch.reservation && ch.holdTries != 0) {
@@ -442,9 +462,7 @@ private:
                 return 0;
             }
             return 1;
-        case Member::ObjectType:
-            readOnly();
-            return current()->objectType;
+        case Member::ObjectType: readOnly(); return current()->objectType;
         case Member::DataType: {
             Obj *o = current();
             if (isSet) {
@@ -469,12 +487,8 @@ private:
             }
             return m_offSet.isValid() ? m_offSet.toInt() : o->offset;
         }
-        case Member::BitNo:
-            readOnly();
-            return current()->bitNo;
-        case Member::InternalAddress:
-            readOnly();
-            return current()->internalAddress;
+        case Member::BitNo: readOnly(); return current()->bitNo;
+        case Member::InternalAddress: readOnly(); return current()->internalAddress;
         case Member::NodeAddress: {
             readOnly();
             Obj *o = current();
@@ -483,11 +497,8 @@ private:
                 .arg(o->nodeNumber, 4, 16, QLatin1Char('0'))
                 .toUpper();
         }
-        case Member::NodeCapabilities:
-            readOnly();
-            return current()->capabilities;
-        case Member::Unknown:
-            break;
+        case Member::NodeCapabilities: readOnly(); return current()->capabilities;
+        case Member::Unknown: break;
         }
         return {};
     }
@@ -504,7 +515,8 @@ private:
     {
         const QVariant v = convertDeviceValue(value, QMetaType::Int);
         if (!v.isValid())
-            throw Failure{QStringLiteral("Type mismatch: %1 is not a number for %2").arg(logValue(value), memberText(m))};
+            throw Failure {
+                QStringLiteral("Type mismatch: %1 is not a number for %2").arg(logValue(value), memberText(m))};
         return v.toInt();
     }
 };

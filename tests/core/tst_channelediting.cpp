@@ -190,7 +190,7 @@ void TestChannelEditing::keyNormalisesStatusAndReturnsRowCommands()
 
 void TestChannelEditing::copyPaste_data()
 {
-    QTest::addColumn<QRect>("copied");    // left, top, right, bottom as a rect of cells
+    QTest::addColumn<QRect>("copied"); // left, top, right, bottom as a rect of cells
     QTest::addColumn<QRect>("target");
     QTest::addColumn<QStringList>("after"); // columns 1 and 2 of rows 1..7
     const QStringList before {"a|1", "b|2", "|", "|", "|", "|", "|"};
@@ -203,9 +203,8 @@ void TestChannelEditing::copyPaste_data()
     QTest::newRow("two rows onto one cell fill one row, one column")
         << QRect(QPoint(1, 1), QPoint(2, 2)) << QRect(QPoint(1, 4), QPoint(1, 4))
         << QStringList {"a|1", "b|2", "|", "a|", "|", "|", "|"};
-    QTest::newRow("a column shifted right")
-        << QRect(QPoint(1, 1), QPoint(1, 2)) << QRect(QPoint(2, 1), QPoint(2, 2))
-        << QStringList {"a|a", "b|b", "|", "|", "|", "|", "|"};
+    QTest::newRow("a column shifted right") << QRect(QPoint(1, 1), QPoint(1, 2)) << QRect(QPoint(2, 1), QPoint(2, 2))
+                                            << QStringList {"a|a", "b|b", "|", "|", "|", "|", "|"};
 }
 
 void TestChannelEditing::copyPaste()
@@ -260,9 +259,8 @@ void TestChannelEditing::sort_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QStringList>("first");  // after the first click
     QTest::addColumn<QStringList>("second"); // after the second click
-    QTest::newRow("Net: shorter first")
-        << int(ChCol::Net) << QStringList {"10", "9", "100"} << QStringList {"9", "10", "100"}
-        << QStringList {"100", "10", "9"};
+    QTest::newRow("Net: shorter first") << int(ChCol::Net) << QStringList {"10", "9", "100"}
+                                        << QStringList {"9", "10", "100"} << QStringList {"100", "10", "9"};
     QTest::newRow("Net: equal lengths by text")
         << int(ChCol::Net) << QStringList {"1 2", "b", "A", "1 1"} << QStringList {"A", "b", "1 1", "1 2"}
         << QStringList {"1 2", "1 1", "b", "A"};
@@ -275,9 +273,8 @@ void TestChannelEditing::sort_data()
     QTest::newRow("Status: Active before InActive")
         << int(ChCol::Status) << QStringList {"InActive", "Active", "InActive"}
         << QStringList {"Active", "InActive", "InActive"} << QStringList {"InActive", "InActive", "Active"};
-    QTest::newRow("physID ignores letter case")
-        << int(ChCol::PhysId) << QStringList {"b", "C", "a", "B"} << QStringList {"a", "b", "B", "C"}
-        << QStringList {"C", "b", "B", "a"};
+    QTest::newRow("physID ignores letter case") << int(ChCol::PhysId) << QStringList {"b", "C", "a", "B"}
+                                                << QStringList {"a", "b", "B", "C"} << QStringList {"C", "b", "B", "a"};
     QTest::newRow("physID ignores the case of letters beyond A to Z")
         << int(ChCol::PhysId) << QStringList {QString::fromUtf8("öl"), "Z", QString::fromUtf8("Öl"), "a"}
         << QStringList {"a", "Z", QString::fromUtf8("öl"), QString::fromUtf8("Öl")}
@@ -317,12 +314,18 @@ void TestChannelEditing::doubleClickTogglesStatus_data()
     QTest::addColumn<QPoint>("pressed");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("Active becomes InActive") << QPoint(0, 1) << "Active" << "InActive";
-    QTest::newRow("InActive becomes Active") << QPoint(0, 1) << "InActive" << "Active";
-    QTest::newRow("empty becomes Active") << QPoint(0, 1) << "" << "Active";
-    QTest::newRow("other text becomes Active") << QPoint(0, 1) << "active" << "Active";
-    QTest::newRow("title row untouched") << QPoint(0, 0) << "Active" << "Active";
-    QTest::newRow("other column untouched") << QPoint(1, 1) << "Active" << "Active";
+    QTest::newRow("Active becomes InActive") << QPoint(0, 1) << "Active"
+                                             << "InActive";
+    QTest::newRow("InActive becomes Active") << QPoint(0, 1) << "InActive"
+                                             << "Active";
+    QTest::newRow("empty becomes Active") << QPoint(0, 1) << ""
+                                          << "Active";
+    QTest::newRow("other text becomes Active") << QPoint(0, 1) << "active"
+                                               << "Active";
+    QTest::newRow("title row untouched") << QPoint(0, 0) << "Active"
+                                         << "Active";
+    QTest::newRow("other column untouched") << QPoint(1, 1) << "Active"
+                                            << "Active";
 }
 
 void TestChannelEditing::doubleClickTogglesStatus()
@@ -523,8 +526,9 @@ void TestChannelEditing::capacityRefusesPick()
         state.pickerAnchor = QPoint(1, 1);
         TableRows::openSpareRows(doc.channels(), state.rowStore, 1, PopupSpareRows);
         QCOMPARE(pick(doc, state, p, checker, "A.x", true), PickOutcome::CapacityFull);
-        QCOMPARE(p.texts("error"),
-                 QStringList {QStringLiteral("The maximum number of channels on the datalogger is %1 !").arg(capacity)});
+        QCOMPARE(
+            p.texts("error"),
+            QStringList {QStringLiteral("The maximum number of channels on the datalogger is %1 !").arg(capacity)});
         TableRows::closeSpareRows(doc.channels(), state.rowStore, PopupSpareRows);
         QCOMPARE(doc.channels().dataRowCount(), capacity == 0 ? 1 : 4);
     }

@@ -15,11 +15,34 @@ namespace {
 QByteArray configuration(const QByteArray &sampleTime = "5", const QByteArray &net = "0",
                          const QByteArray &filter = "Default filter")
 {
-    const QList<QByteArray> lines {
-        "----------", "Active", "NET1.PLC_Boiler.Temperature", net, filter, "", "EndOfChannelOverview",
-        "----------", "Default filter", sampleTime, "Standard", "5", "Disabled", "60", "Disabled", "0", "0",
-        "Disabled", "0", "0", "", "0", "EndOfFilters", "----------", "EndOfComments", "----------", "Date:",
-        "01.02.2026"};
+    const QList<QByteArray> lines {"----------",
+                                   "Active",
+                                   "NET1.PLC_Boiler.Temperature",
+                                   net,
+                                   filter,
+                                   "",
+                                   "EndOfChannelOverview",
+                                   "----------",
+                                   "Default filter",
+                                   sampleTime,
+                                   "Standard",
+                                   "5",
+                                   "Disabled",
+                                   "60",
+                                   "Disabled",
+                                   "0",
+                                   "0",
+                                   "Disabled",
+                                   "0",
+                                   "0",
+                                   "",
+                                   "0",
+                                   "EndOfFilters",
+                                   "----------",
+                                   "EndOfComments",
+                                   "----------",
+                                   "Date:",
+                                   "01.02.2026"};
     return lines.join("\r\n") + "\r\n";
 }
 
@@ -57,8 +80,8 @@ class CheckCommandTest : public QObject {
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../HarvexConfig"), args);
         if (!p.waitForFinished(60000))
             qFatal("HarvexConfig --check did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
 private slots:
@@ -77,16 +100,18 @@ private slots:
                             "broken:channels:1:2: A Net-parameter is not a valid Integer-value.",
                             "broken:channels:1:3: A valid filter must be selected for all channels!"}
             << QString();
-        QTest::newRow("a valid file and a broken one") << QStringList {"good", "broken"} << 1
-                                                       << QStringList {"broken:filters:1:2: Sample Time is not a positiv number.",
-                                                                       "broken:channels:1:2: A Net-parameter is not a valid Integer-value.",
-                                                                       "broken:channels:1:3: A valid filter must be selected for all channels!"}
-                                                       << QString();
-        QTest::newRow("unreadable beats broken") << QStringList {"broken", "missing", "good"} << 2
-                                                 << QStringList {"broken:filters:1:2: Sample Time is not a positiv number.",
-                                                                 "broken:channels:1:2: A Net-parameter is not a valid Integer-value.",
-                                                                 "broken:channels:1:3: A valid filter must be selected for all channels!"}
-                                                 << "missing: Cannot read the file";
+        QTest::newRow("a valid file and a broken one")
+            << QStringList {"good", "broken"} << 1
+            << QStringList {"broken:filters:1:2: Sample Time is not a positiv number.",
+                            "broken:channels:1:2: A Net-parameter is not a valid Integer-value.",
+                            "broken:channels:1:3: A valid filter must be selected for all channels!"}
+            << QString();
+        QTest::newRow("unreadable beats broken")
+            << QStringList {"broken", "missing", "good"} << 2
+            << QStringList {"broken:filters:1:2: Sample Time is not a positiv number.",
+                            "broken:channels:1:2: A Net-parameter is not a valid Integer-value.",
+                            "broken:channels:1:3: A valid filter must be selected for all channels!"}
+            << "missing: Cannot read the file";
         QTest::newRow("no filter record") << QStringList {"nofilter"} << 2 << QStringList() << "nofilter: ";
     }
     void exitCodesAndLines()
@@ -137,8 +162,11 @@ private slots:
         QCOMPARE(files[0].toObject().value("file").toString(), good);
         QCOMPARE(files[0].toObject().value("problems").toArray(), QJsonArray());
         const QJsonObject problem = files[1].toObject().value("problems").toArray().first().toObject();
-        QCOMPARE(problem, (QJsonObject {{"table", "filters"}, {"row", 1}, {"column", 2},
-                                        {"message", "Sample Time is not a valid Real-value."}}));
+        QCOMPARE(problem,
+                 (QJsonObject {{"table", "filters"},
+                               {"row", 1},
+                               {"column", 2},
+                               {"message", "Sample Time is not a valid Real-value."}}));
         QVERIFY(files[2].toObject().value("error").toString().startsWith("Cannot read the file"));
         QVERIFY(!files[2].toObject().contains("problems"));
     }

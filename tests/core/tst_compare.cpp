@@ -22,7 +22,10 @@ QString conf(int channel, const QString &physId, const QString &net = QStringLit
         .arg(channel)
         .arg(physId, net);
 }
-QString configured(const QStringList &channels) { return QLatin1Char('[') + channels.join(u',') + QLatin1Char(']'); }
+QString configured(const QStringList &channels)
+{
+    return QLatin1Char('[') + channels.join(u',') + QLatin1Char(']');
+}
 
 StorePlan compare(Plant &p)
 {
@@ -159,11 +162,11 @@ private slots:
             << QStringList {conf(2, Temp), conf(6, Temp)} << 10 << QList<QStringList> {channelRow(Temp)}
             << QList<Answer> {Answer::Yes} << QStringList {"unchanged 2"}
             << QStringList {"1: unchanged 2", "ch: reset 6"};
-        QTest::newRow("no free channel")
-            << QStringList {conf(0, Speed), conf(1, Flow)} << 2
-            << QList<QStringList> {channelRow(Speed), channelRow(Level, "2")} << QList<Answer> {Answer::No}
-            << QStringList {"unchanged 0", "no free channel, after the reset new 1"}
-            << QStringList {"1: unchanged 0", "2: failed"};
+        QTest::newRow("no free channel") << QStringList {conf(0, Speed), conf(1, Flow)} << 2
+                                         << QList<QStringList> {channelRow(Speed), channelRow(Level, "2")}
+                                         << QList<Answer> {Answer::No}
+                                         << QStringList {"unchanged 0", "no free channel, after the reset new 1"}
+                                         << QStringList {"1: unchanged 0", "2: failed"};
     }
     void storeDoesWhatCompareShowed()
     {
@@ -192,8 +195,8 @@ private slots:
             const OutcomeEntry &e = driver.outcome().entries[r.row - 1];
             if (e.kind == OutcomeEntry::Kind::NotReached)
                 continue;
-            const bool reset = driver.outcome().entries.last().kind == OutcomeEntry::Kind::Reset
-                && !plan.foreign.isEmpty();
+            const bool reset =
+                driver.outcome().entries.last().kind == OutcomeEntry::Kind::Reset && !plan.foreign.isEmpty();
             QCOMPARE(outcomeKindText(e.kind), expectedOutcome(reset ? r.afterReset : r.action));
             QCOMPARE(e.channel, reset ? r.channelAfterReset : r.channel);
             if (r.action == PlannedRow::Action::Update)
@@ -254,9 +257,11 @@ private slots:
             for (int i = 0; i < entries.size(); ++i) {
                 const OutcomeEntry &e = entries[i];
                 const int s = e.kind == OutcomeEntry::Kind::Written ? 0 : e.kind == OutcomeEntry::Kind::Failed ? 1 : 2;
-                QVERIFY2(s >= stage && (s != 1 || stage != 1), qPrintable(at + outcomeTexts(driver.outcome()).join(", ")));
+                QVERIFY2(s >= stage && (s != 1 || stage != 1),
+                         qPrintable(at + outcomeTexts(driver.outcome()).join(", ")));
                 stage = s == 1 ? 2 : s;
-                const QString held = p.value(ch(i, ".CollectConfig.CollectVariable.PhysId")); // row i + 1 goes to channel i
+                const QString held =
+                    p.value(ch(i, ".CollectConfig.CollectVariable.PhysId")); // row i + 1 goes to channel i
                 if (e.kind == OutcomeEntry::Kind::Written) {
                     QVERIFY2(held == e.physId, qPrintable(at));
                     QVERIFY2(p.value(ch(e.channel.toInt(), ".ChConfig.Functions")) == "1", qPrintable(at));
@@ -267,12 +272,15 @@ private slots:
                 }
             }
             if (k == firstOnChannel1) {
-                QCOMPARE(outcomeTexts(driver.outcome()), (QStringList {"1: written 0", "2: failed 1", "3: not reached"}));
+                QCOMPARE(outcomeTexts(driver.outcome()),
+                         (QStringList {"1: written 0", "2: failed 1", "3: not reached"}));
                 const QJsonArray json = outcomeToJson(driver.outcome());
                 QCOMPARE(json.size(), 3);
-                QCOMPARE(json[0].toObject(), (QJsonObject {{"row", 1}, {"physId", Temp}, {"outcome", "written"}, {"channel", 0}}));
+                QCOMPARE(json[0].toObject(),
+                         (QJsonObject {{"row", 1}, {"physId", Temp}, {"outcome", "written"}, {"channel", 0}}));
                 QCOMPARE(json[1].toObject().value("outcome").toString(), QStringLiteral("failed"));
-                QCOMPARE(json[1].toObject().value("error").toString(), ch(1, ".ChConfig.Functions") + " - Injected fault");
+                QCOMPARE(json[1].toObject().value("error").toString(),
+                         ch(1, ".ChConfig.Functions") + " - Injected fault");
                 QCOMPARE(json[2].toObject(), (QJsonObject {{"row", 3}, {"physId", Level}, {"outcome", "not reached"}}));
             }
         }

@@ -52,8 +52,8 @@ class TestConfigFile : public QObject {
     }
     static QStringList filterRecord(const QString &name)
     {
-        return {"----------", name, "5", "Standard", "5", "Disabled", "60", "Disabled", "0", "0", "Disabled",
-                "0", "0", "", "0"};
+        return {"----------", name, "5",        "Standard", "5", "Disabled", "60", "Disabled",
+                "0",          "0",  "Disabled", "0",        "0", "",         "0"};
     }
 
 private slots:
@@ -105,10 +105,33 @@ private slots:
         QVERIFY2(ConfigFile::save(doc, path, "12.12.2026", &err), qPrintable(err));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray expected = lines({"----------", "Active", "NET1.Boiler.Temp", "1", "Default filter", "",
-                                           "EndOfChannelOverview", "----------", "Default filter", "5", "Standard", "5",
-                                           "Disabled", "60", "Disabled", "0", "0", "Disabled", "0", "0", "", "0",
-                                           "EndOfFilters", "----------", "EndOfComments", "----------", "Date:",
+        const QByteArray expected = lines({"----------",
+                                           "Active",
+                                           "NET1.Boiler.Temp",
+                                           "1",
+                                           "Default filter",
+                                           "",
+                                           "EndOfChannelOverview",
+                                           "----------",
+                                           "Default filter",
+                                           "5",
+                                           "Standard",
+                                           "5",
+                                           "Disabled",
+                                           "60",
+                                           "Disabled",
+                                           "0",
+                                           "0",
+                                           "Disabled",
+                                           "0",
+                                           "0",
+                                           "",
+                                           "0",
+                                           "EndOfFilters",
+                                           "----------",
+                                           "EndOfComments",
+                                           "----------",
+                                           "Date:",
                                            "12.12.2026"});
         QCOMPARE(f.readAll(), expected);
         QCOMPARE(doc.lastEdited(), QString("12.12.2026"));
@@ -124,10 +147,12 @@ private slots:
         ch.setRowCells(3, {"active", "Ökonomie€", "", "", "ÿ with ‰", "", "", "", "", ""});
         TextTable &fi = doc.filters();
         fi.setRowCountGrid(3);
-        fi.setRowCells(1, {"YES", "F1", "1", "Standard", "0", "Enabled", "10", "Over", "1", "2", "Inside", "3", "4",
-                           "A.B.E", "3 4"});
-        fi.setRowCells(2, {"NO", "F2", "2.5", "Optimise measured line", "1", "Disabled", "0", "Disabled", "0", "0",
-                           "Disabled", "0", "0", "", "0"});
+        fi.setRowCells(
+            1,
+            {"YES", "F1", "1", "Standard", "0", "Enabled", "10", "Over", "1", "2", "Inside", "3", "4", "A.B.E", "3 4"});
+        fi.setRowCells(2,
+                       {"NO", "F2", "2.5", "Optimise measured line", "1", "Disabled", "0", "Disabled", "0", "0",
+                        "Disabled", "0", "0", "", "0"});
         doc.setComments({"first line", "", "  indented ", "Ünïcödé €"});
 
         QTemporaryDir dir;
@@ -167,58 +192,74 @@ private slots:
         QTest::addColumn<QString>("notRead"); // what a file that was read lacked: "comments", "date"
 
         const QStringList ch = {"----------", "Active", "P", "1", "F", "c"};
-        const QStringList tail = {"EndOfFilters", "----------", "note", "EndOfComments", "----------", "Date:", "1.1.2026"};
+        const QStringList tail = {"EndOfFilters", "----------", "note",    "EndOfComments",
+                                  "----------",   "Date:",      "1.1.2026"};
         QTest::newRow("plain") << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail) << true
-                               << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
+                               << 1 << 1 << QStringList {"note"} << "1.1.2026"
+                               << "";
         QTest::newRow("LF and CR line ends")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail, "\n") << true << 1 << 1
-            << QStringList {"note"} << "1.1.2026" << "";
+            << QStringList {"note"} << "1.1.2026"
+            << "";
         QTest::newRow("CR only, no final line end")
-            << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail, "\r").chopped(1) << true
-            << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
+            << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail, "\r").chopped(1) << true << 1
+            << 1 << QStringList {"note"} << "1.1.2026"
+            << "";
         QTest::newRow("markers in other case")
             << lines(ch + QStringList {"ENDOFCHANNELOVERVIEW"} + filterRecord("F")
                      + QStringList {"endoffilters", "----------", "note", "EndofComments", "----------", "DATE:", "d"})
-            << true << 1 << 1 << QStringList {"note"} << "d" << "";
+            << true << 1 << 1 << QStringList {"note"} << "d"
+            << "";
         QTest::newRow("separator with spaces is no separator")
             << lines(ch + QStringList {"---------- ", "Active", "Q", "1", "F", "", "EndOfChannelOverview"}
                      + filterRecord("F") + tail)
-            << true << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
+            << true << 1 << 1 << QStringList {"note"} << "1.1.2026"
+            << "";
         QTest::newRow("no EndOfComments")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                      + QStringList {"EndOfFilters", "----------", "note", "----------", "Date:", "d"})
-            << true << 1 << 1 << QStringList() << "d" << "comments";
-        QTest::newRow("comment line of ten hyphens is lost")
-            << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
-                     + QStringList {"EndOfFilters", "----------", "a", "----------", "b", "EndOfComments", "Date:", "d"})
-            << true << 1 << 1 << QStringList {"a", "b"} << "d" << "";
+            << true << 1 << 1 << QStringList() << "d"
+            << "comments";
+        QTest::newRow("comment line of ten hyphens is lost") << lines(
+            ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
+            + QStringList {"EndOfFilters", "----------", "a", "----------", "b", "EndOfComments", "Date:", "d"})
+                                                             << true << 1 << 1 << QStringList {"a", "b"} << "d"
+                                                             << "";
         QTest::newRow("no Date line takes the first line")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F") + QStringList {"EndOfFilters"})
-            << true << 1 << 1 << QStringList() << "----------" << "comments date";
+            << true << 1 << 1 << QStringList() << "----------"
+            << "comments date";
         QTest::newRow("cut short inside the comments")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                      + QStringList {"EndOfFilters", "----------", "note 1", "note 2"})
-            << true << 1 << 1 << QStringList() << "----------" << "comments date";
+            << true << 1 << 1 << QStringList() << "----------"
+            << "comments date";
         QTest::newRow("date without its label")
             << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                      + QStringList {"EndOfFilters", "----------", "note", "EndOfComments", "----------", "1.1.2026"})
-            << true << 1 << 1 << QStringList {"note"} << "----------" << "date";
+            << true << 1 << 1 << QStringList {"note"} << "----------"
+            << "date";
         QTest::newRow("channel records, no filter record")
             << lines(ch + ch + QStringList {"EndOfChannelOverview", "EndOfFilters", "EndOfComments", "Date:", "d"})
-            << false << 2 << 0 << QStringList {"old"} << "old date" << "";
+            << false << 2 << 0 << QStringList {"old"} << "old date"
+            << "";
         QTest::newRow("no channel record") << lines(QStringList {"EndOfChannelOverview"} + filterRecord("F") + tail)
-                                           << false << 0 << 1 << QStringList {"old"} << "old date" << "";
+                                           << false << 0 << 1 << QStringList {"old"} << "old date"
+                                           << "";
         QTest::newRow("channel record cut short by the end")
             << lines(ch + QStringList {"----------", "Active", "P2", "EndOfChannelOverview"}) << false << 1 << 1
-            << QStringList {"old"}
-            << "old date" << "";
+            << QStringList {"old"} << "old date"
+            << "";
         QTest::newRow("record runs into the next section")
             << lines(QStringList {"----------", "Active", "P", "EndOfChannelOverview"} + filterRecord("F") + tail)
-            << true << 1 << 1 << QStringList {"note"} << "1.1.2026" << "";
+            << true << 1 << 1 << QStringList {"note"} << "1.1.2026"
+            << "";
         QTest::newRow("Date: as the last line") << lines(ch + QStringList {"EndOfChannelOverview"} + filterRecord("F")
                                                          + QStringList {"EndOfFilters", "Date:"})
-                                                << false << 1 << 1 << QStringList() << "old date" << "";
-        QTest::newRow("empty file") << QByteArray() << false << 0 << 1 << QStringList {"old"} << "old date" << "";
+                                                << false << 1 << 1 << QStringList() << "old date"
+                                                << "";
+        QTest::newRow("empty file") << QByteArray() << false << 0 << 1 << QStringList {"old"} << "old date"
+                                    << "";
     }
 
     void reader()
@@ -252,8 +293,9 @@ private slots:
     {
         ConfigDocument doc;
         QString err;
-        QVERIFY(ConfigFile::parse(doc, lines(QStringList {"----------", "active", "P", "EndOfChannelOverview"}
-                                              + filterRecord("F") + QStringList {"EndOfFilters", "Date:", "d"}),
+        QVERIFY(ConfigFile::parse(doc,
+                                  lines(QStringList {"----------", "active", "P", "EndOfChannelOverview"}
+                                        + filterRecord("F") + QStringList {"EndOfFilters", "Date:", "d"}),
                                   &err));
         QCOMPARE(doc.channels().rowCells(1).mid(0, 5),
                  QStringList({"active", "P", "EndOfChannelOverview", "----------", "F"}));
@@ -265,15 +307,25 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("line break in a PhysId") << 0 << 1 << "A\nB" << "channel table, row 1, column \"Selected physID\"";
-        QTest::newRow("separator as a comment cell") << 0 << 4 << "----------" << "record separator";
-        QTest::newRow("marker in another case") << 1 << 1 << "endoffilters" << "filter table, row 1, column \"Filter name\"";
-        QTest::newRow("date label") << 1 << 13 << "date:" << "\"Date:\"";
-        QTest::newRow("character outside the code page") << 0 << 3 << "Filter 漢" << "its character U+6F22 cannot";
-        QTest::newRow("line separator named by its code") << 2 << 0 << "a\u2028b" << "comments, line 1, its character U+2028 cannot";
-        QTest::newRow("character beyond 16 bits") << 1 << 13 << "A.\U0001F600" << "U+1F600";
-        QTest::newRow("comment line with CR") << 2 << 0 << "a\rb" << "comments, line 1";
-        QTest::newRow("comment that is the comment end") << 2 << 0 << "endofcomments" << "comments, line 1, it reads as the file marker \"EndOfComments\"";
+        QTest::newRow("line break in a PhysId") << 0 << 1 << "A\nB"
+                                                << "channel table, row 1, column \"Selected physID\"";
+        QTest::newRow("separator as a comment cell") << 0 << 4 << "----------"
+                                                     << "record separator";
+        QTest::newRow("marker in another case") << 1 << 1 << "endoffilters"
+                                                << "filter table, row 1, column \"Filter name\"";
+        QTest::newRow("date label") << 1 << 13 << "date:"
+                                    << "\"Date:\"";
+        QTest::newRow("character outside the code page") << 0 << 3 << "Filter 漢"
+                                                         << "its character U+6F22 cannot";
+        QTest::newRow("line separator named by its code") << 2 << 0 << "a\u2028b"
+                                                          << "comments, line 1, its character U+2028 cannot";
+        QTest::newRow("character beyond 16 bits") << 1 << 13 << "A.\U0001F600"
+                                                  << "U+1F600";
+        QTest::newRow("comment line with CR") << 2 << 0 << "a\rb"
+                                              << "comments, line 1";
+        QTest::newRow("comment that is the comment end")
+            << 2 << 0 << "endofcomments"
+            << "comments, line 1, it reads as the file marker \"EndOfComments\"";
     }
 
     void unwritableDocumentIsRefused()
@@ -311,14 +363,31 @@ private slots:
     // not have (read back from the file the format would have made of it).
     void writerRefusesExactlyWhatWouldNotReadBack()
     {
-        const QStringList pool {"", "x", "Active", "12.12.2026", "Ökonomie €", "----------", "---------- ",
-                                "EndOfChannelOverview", "endofchanneloverview", "EndOfFilters", "ENDOFFILTERS",
-                                "EndOfComments", "endOfComments", "Date:", "DATE:", "Date: ", "漢", "a\u2028b",
-                                "a\nb", "a\rb"};
+        const QStringList pool {"",
+                                "x",
+                                "Active",
+                                "12.12.2026",
+                                "Ökonomie €",
+                                "----------",
+                                "---------- ",
+                                "EndOfChannelOverview",
+                                "endofchanneloverview",
+                                "EndOfFilters",
+                                "ENDOFFILTERS",
+                                "EndOfComments",
+                                "endOfComments",
+                                "Date:",
+                                "DATE:",
+                                "Date: ",
+                                "漢",
+                                "a\u2028b",
+                                "a\nb",
+                                "a\rb"};
         QRandomGenerator rng(20261212);
         int rarity = 1; // one cell in rarity is drawn from the pool
         auto pick = [&] {
-            return rng.bounded(rarity) == 0 ? pool[int(rng.bounded(int(pool.size())))] : QString("t%1").arg(rng.bounded(4));
+            return rng.bounded(rarity) == 0 ? pool[int(rng.bounded(int(pool.size())))]
+                                            : QString("t%1").arg(rng.bounded(4));
         };
         const QString date = "12.12.2026";
         QTemporaryDir dir;
@@ -347,7 +416,8 @@ private slots:
             QString err;
             QString incomplete;
             const bool readsBack = ConfigFile::encodeLines(ConfigFile::buildLines(doc, date), &bytes, &err)
-                && ConfigFile::parse(naive, bytes, &err, &incomplete) && sameContent(doc, naive) && naive.lastEdited() == date;
+                && ConfigFile::parse(naive, bytes, &err, &incomplete) && sameContent(doc, naive)
+                && naive.lastEdited() == date;
 
             const QString problem = ConfigFile::checkWritable(doc, date);
             QVERIFY2(problem.isEmpty() == readsBack, qPrintable(QString("round %1: %2").arg(round).arg(problem)));
@@ -367,7 +437,8 @@ private slots:
                 QCOMPARE(back.lastEdited(), date);
             }
         }
-        QVERIFY2(accepted > 300 && refused > 300, qPrintable(QString("%1 accepted, %2 refused").arg(accepted).arg(refused)));
+        QVERIFY2(accepted > 300 && refused > 300,
+                 qPrintable(QString("%1 accepted, %2 refused").arg(accepted).arg(refused)));
     }
 
     // A table without rows would make a file that Open refuses.
@@ -386,7 +457,8 @@ private slots:
         QTemporaryDir dir;
         QString err;
         QVERIFY(!ConfigFile::save(doc, dir.filePath("x.configuration"), "d", &err));
-        QVERIFY2(err.contains(channels ? "the channel table has no rows" : "the filter table has no rows"), qPrintable(err));
+        QVERIFY2(err.contains(channels ? "the channel table has no rows" : "the filter table has no rows"),
+                 qPrintable(err));
         QVERIFY(!QFile::exists(dir.filePath("x.configuration")));
     }
 
@@ -394,8 +466,10 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("as the user has it") << "dd.MM.yyyy" << "01.02.2026";
-        QTest::newRow("month name in English") << "d MMMM yyyy" << "1 February 2026";
+        QTest::newRow("as the user has it") << "dd.MM.yyyy"
+                                            << "01.02.2026";
+        QTest::newRow("month name in English") << "d MMMM yyyy"
+                                               << "1 February 2026";
         QTest::newRow("right-to-left marks") << QString::fromUtf8("d\u200F/M\u200F/yyyy") << "1/2/2026";
         QTest::newRow("quoted Cyrillic") << QString::fromUtf8("d.MM.yy '\u0433'.") << "1.02.26";
         QTest::newRow("Cyrillic month name") << QString::fromUtf8("dd MMMM yyyy '\u0433'.") << "01.02.2026";
@@ -422,9 +496,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind"); // "folder", "fifo", "device"
         QTest::addColumn<QString>("says");
-        QTest::newRow("folder") << "folder" << "it is a folder, not a file.";
-        QTest::newRow("FIFO") << "fifo" << "it is a FIFO (named pipe), not a file.";
-        QTest::newRow("device") << "device" << "it is a device, not a file.";
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder, not a file.";
+        QTest::newRow("FIFO") << "fifo"
+                              << "it is a FIFO (named pipe), not a file.";
+        QTest::newRow("device") << "device"
+                                << "it is a device, not a file.";
     }
 
     void notAFile()
@@ -572,10 +649,14 @@ private slots:
     {
         QTest::addColumn<QString>("lastCell");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("written") << "last" << "";
-        QTest::newRow("line break in the last cell") << "a\nb" << "it contains a line break";
-        QTest::newRow("character outside the code page in the last cell") << "Ventil 漢" << "U+6F22";
-        QTest::newRow("separator in the last channel cell") << "----------" << "record separator";
+        QTest::newRow("written") << "last"
+                                 << "";
+        QTest::newRow("line break in the last cell") << "a\nb"
+                                                     << "it contains a line break";
+        QTest::newRow("character outside the code page in the last cell") << "Ventil 漢"
+                                                                          << "U+6F22";
+        QTest::newRow("separator in the last channel cell") << "----------"
+                                                            << "record separator";
     }
 
     void largeFileIsWrittenWholeOrNotAtAll()
@@ -584,7 +665,11 @@ private slots:
         QFETCH(QString, refusal);
         ConfigDocument doc;
         const int rows = 60000;
-        const QStringList texts {"", "0", "Active", "Ökonomie € – „Zähler“", "NET1.Node12.Very_Long_Variable_Name_42",
+        const QStringList texts {"",
+                                 "0",
+                                 "Active",
+                                 "Ökonomie € – „Zähler“",
+                                 "NET1.Node12.Very_Long_Variable_Name_42",
                                  QString(300, QLatin1Char('y')) + "é"};
         doc.channels().setRowCountGrid(rows + 1);
         for (int r = 1; r <= rows; ++r) {

@@ -28,7 +28,8 @@ QStringList channel(const QString &status, const QString &physId, const QString 
 
 QStringList filter(const QString &name, const QString &conPhysId = QString())
 {
-    return {"", name, "5", "Standard", "5", "Disabled", "60", "Disabled", "0", "0", "Disabled", "0", "0", conPhysId, "0"};
+    return {"",  name, "5",        "Standard", "5", "Disabled", "60", "Disabled",
+            "0", "0",  "Disabled", "0",        "0", conPhysId,  "0"};
 }
 
 QByteArray utf8(const char *text)
@@ -46,10 +47,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A document with texts a spreadsheet file must carry whole.
 void fill(ConfigDocument &doc)
 {
-    doc.channels().replaceAll({ConfigDocument::channelTitles(),
-                               channel("Active", "NET1.PLC2.\"Tank\", level", "1 2", "Fast, \"short\"", "Größe 5 € – ok"),
-                               channel("InActive", "NET1.A", "0", "Default filter", ""),
-                               channel("Active", " spaced ", "10", "a;b", "\"\"")});
+    doc.channels().replaceAll(
+        {ConfigDocument::channelTitles(),
+         channel("Active", "NET1.PLC2.\"Tank\", level", "1 2", "Fast, \"short\"", "Größe 5 € – ok"),
+         channel("InActive", "NET1.A", "0", "Default filter", ""), channel("Active", " spaced ", "10", "a;b", "\"\"")});
     doc.filters().replaceAll({ConfigDocument::filterTitles(), filter("Default filter"),
                               filter("Fast, \"short\"", "NET1.Ü,x"), filter("a;b")});
 }
@@ -64,12 +65,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "NET1.A" << "NET1.A";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("comma") << "a,b" << "\"a,b\"";
-        QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("semicolon stays bare") << "a;b" << "a;b";
+        QTest::newRow("plain") << "NET1.A"
+                               << "NET1.A";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("quote") << "say \"hi\""
+                               << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("semicolon stays bare") << "a;b"
+                                              << "a;b";
     }
     void fieldsAreQuotedWhereTheyMustBe()
     {
@@ -98,11 +105,13 @@ private slots:
         ConfigDocument doc;
         doc.channels().replaceAll({ConfigDocument::channelTitles(), channel("", "NET1.A", "0", "Default filter", "é")});
         const QByteArray bytes = TableCsv::exportTable(doc, CsvTable::Channels);
-        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF"
-                                   "Status,Selected physID,Net,Filter,Comments\r\n"
-                                   "InActive,NET1.A,0,Default filter,\xC3\xA9\r\n"));
+        QCOMPARE(bytes,
+                 QByteArray("\xEF\xBB\xBF"
+                            "Status,Selected physID,Net,Filter,Comments\r\n"
+                            "InActive,NET1.A,0,Default filter,\xC3\xA9\r\n"));
         QVERIFY(TableCsv::exportTable(doc, CsvTable::Filters)
-                    .startsWith("\xEF\xBB\xBF" "Filter name,Sample Time,Sample Mode,Deviation Tolerance,"
+                    .startsWith("\xEF\xBB\xBF"
+                                "Filter name,Sample Time,Sample Mode,Deviation Tolerance,"
                                 "Value Heartbeat function,HB Secs,Value threshold function,TH min,TH max,"
                                 "Condition function,Con min,Con max,Con physID,Con net\r\nDefault filter,5,"));
     }
@@ -175,16 +184,18 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         const QByteArray ch = "\xEF\xBB\xBFStatus,Selected physID,Net,Filter,Comments\r\n";
         const QByteArray ok = "Active,NET1.A,0,Default filter,\r\n";
-        QTest::newRow("line break") << CsvTable::Channels << ch + ok + "Active,NET1.B,0,F,\"two\r\nlines\"\r\n" + ok
-                                    << QStringList {"Line 3: the \"Comments\" field cannot be taken: it contains a line break."};
+        QTest::newRow("line break") << CsvTable::Channels
+                                    << ch + ok + "Active,NET1.B,0,F,\"two\r\nlines\"\r\n"
+                + ok << QStringList {"Line 3: the \"Comments\" field cannot be taken: it contains a line break."};
         QTest::newRow("outside the code page")
             << CsvTable::Channels << ch + ok + ok + utf8("Active,NET1.\xC4\x80,0,F,\r\n")
             << QStringList {"Line 4: the \"Selected physID\" field cannot be taken: its character U+0100 cannot be "
                             "stored in a configuration file."};
         QTest::newRow("separator and marker")
             << CsvTable::Channels << ch + "Active,NET1.A,0,----------,endoffilters\r\n"
-            << QStringList {"Line 2: the \"Filter\" field cannot be taken: it is the record separator \"----------\".",
-                            "Line 2: the \"Comments\" field cannot be taken: it reads as the file marker \"EndOfFilters\"."};
+            << QStringList {
+                   "Line 2: the \"Filter\" field cannot be taken: it is the record separator \"----------\".",
+                   "Line 2: the \"Comments\" field cannot be taken: it reads as the file marker \"EndOfFilters\"."};
         QTest::newRow("status and field count")
             << CsvTable::Channels << ch + "active,NET1.A,0,F,\r\nActive,NET1.A,0\r\nActive,NET1.A,0,F,,,\r\n"
             << QStringList {"Line 2: the \"Status\" field cannot be taken: it must be \"Active\" or \"InActive\".",
@@ -193,17 +204,21 @@ private slots:
                                           << QStringList {"Line 3: a quoted field that starts here never ends."};
         QTest::newRow("text after a quote") << CsvTable::Channels << ch + "Active,\"NET1\"x,0,F,\r\n"
                                             << QStringList {"Line 2: text follows the closing quote of a field."};
-        QTest::newRow("wrong header")
-            << CsvTable::Channels << QByteArray("Status,PhysId,Net,Filter,Comments\r\n") + ok
-            << QStringList {"Line 1: the header must be \"Status,Selected physID,Net,Filter,Comments\"."};
-        QTest::newRow("the other table") << CsvTable::Filters << ch + ok
-                                         << QStringList {"Line 1: the file holds the channel table, not the filter table."};
+        QTest::newRow("wrong header") << CsvTable::Channels
+                                      << QByteArray("Status,PhysId,Net,Filter,Comments\r\n")
+                + ok << QStringList {"Line 1: the header must be \"Status,Selected physID,Net,Filter,Comments\"."};
+        QTest::newRow("the other table") << CsvTable::Filters
+                                         << ch
+                + ok << QStringList {"Line 1: the file holds the channel table, not the filter table."};
         QTest::newRow("header only") << CsvTable::Channels << ch
                                      << QStringList {"Line 2: the file holds no rows under its header."};
-        QTest::newRow("empty file") << CsvTable::Channels << QByteArray()
-                                    << QStringList {"Line 1: the header must be \"Status,Selected physID,Net,Filter,Comments\"."};
-        QTest::newRow("not UTF-8") << CsvTable::Channels << ch + ok + "Active,Gr\xF6\xDF" "e,0,F,\r\n"
-                                   << QStringList {"Line 3: the file is not UTF-8 text."};
+        QTest::newRow("empty file")
+            << CsvTable::Channels << QByteArray()
+            << QStringList {"Line 1: the header must be \"Status,Selected physID,Net,Filter,Comments\"."};
+        QTest::newRow("not UTF-8") << CsvTable::Channels
+                                   << ch + ok
+                + "Active,Gr\xF6\xDF"
+                  "e,0,F,\r\n" << QStringList {"Line 3: the file is not UTF-8 text."};
     }
     void refusedImportChangesNothing()
     {
@@ -228,7 +243,8 @@ private slots:
         QCOMPARE(platform.boxes.size(), 1);
         QCOMPARE(platform.boxes.first().kind, QStringLiteral("error"));
         QCOMPARE(platform.boxes.first().text,
-                 QStringLiteral("The file \"%1\" was not imported; nothing was changed.\n\n%2").arg(path, problems.join('\n')));
+                 QStringLiteral("The file \"%1\" was not imported; nothing was changed.\n\n%2")
+                     .arg(path, problems.join('\n')));
         QCOMPARE(rowsOf(doc.channels()), channels);
         QCOMPARE(rowsOf(doc.filters()), filters);
         QVERIFY(doc.saved());
@@ -254,7 +270,8 @@ private slots:
     void aKnownDataloggerLimitsTheChannelRows()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("in.csv"), "Status,Selected physID,Net,Filter,Comments\r\nActive,A,0,F,\r\nActive,B,0,F,\r\n");
+        writeFile(dir.filePath("in.csv"),
+                  "Status,Selected physID,Net,Filter,Comments\r\nActive,A,0,F,\r\nActive,B,0,F,\r\n");
         ScriptedPlatformServices platform;
         ConfigDocument doc;
         doc.setCapacity(2);
@@ -264,7 +281,8 @@ private slots:
         const auto before = rowsOf(doc.channels());
         csv.importTable(CsvTable::Channels);
         QCOMPARE(platform.texts("error"),
-                 QStringList {"The datalogger has 2 channels, and the channel table would have 3 rows. Nothing was imported."});
+                 QStringList {
+                     "The datalogger has 2 channels, and the channel table would have 3 rows. Nothing was imported."});
         QCOMPARE(rowsOf(doc.channels()), before);
         csv.importTable(CsvTable::Channels);
         QCOMPARE(doc.channels().rowCountGrid(), 3);

@@ -57,8 +57,8 @@ struct StoreClient {
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(HX_STORE_CLIENT),
                       {QStringLiteral("--bus"), bus, QStringLiteral("--datalogger"), DL, QStringLiteral("--collect"),
-                       Configurations.at(configuration).join(QLatin1Char(',')),
-                       QStringLiteral("--channels"), QString::number(kChannels)});
+                       Configurations.at(configuration).join(QLatin1Char(',')), QStringLiteral("--channels"),
+                       QString::number(kChannels)});
     }
     // Its output once it ended; empty if it did not end within the limit.
     QString finish(int ms = 60000)
@@ -74,8 +74,8 @@ struct StoreClient {
 
 QDBusMessage request(const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(DBusProtocol::Service, DBusProtocol::Path,
-                                                    DBusProtocol::Interface, method);
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(DBusProtocol::Service, DBusProtocol::Path, DBusProtocol::Interface, method);
     m.setArguments(args);
     return m;
 }
@@ -192,25 +192,41 @@ private slots:
             QString error; // the error name expected
         };
         const QList<Case> cases {
-            {"unknown handle", DBusProtocol::Get, {h + 1000, QStringLiteral("Value")}, DBusProtocol::ErrorUnknownObject},
-            {"wrong argument types", DBusProtocol::Get, {QStringLiteral("x"), 5}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+            {"unknown handle",
+             DBusProtocol::Get,
+             {h + 1000, QStringLiteral("Value")},
+             DBusProtocol::ErrorUnknownObject},
+            {"wrong argument types",
+             DBusProtocol::Get,
+             {QStringLiteral("x"), 5},
+             QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
             {"no arguments", DBusProtocol::Set, {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
-            {"two values", DBusProtocol::Set, {h, QStringLiteral("Value"), QVariant::fromValue(QVariantList {1, 2})},
+            {"two values",
+             DBusProtocol::Set,
+             {h, QStringLiteral("Value"), QVariant::fromValue(QVariantList {1, 2})},
              QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
-            {"unknown method", QStringLiteral("Explode"), {h}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+            {"unknown method",
+             QStringLiteral("Explode"),
+             {h},
+             QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
             {"unknown member", DBusProtocol::Get, {h, QStringLiteral("NoSuchMember")}, DBusProtocol::ErrorFailed},
-            {"value that does not convert", DBusProtocol::Set, {h, QStringLiteral("Value"), wire(QStringLiteral("abc"))},
+            {"value that does not convert",
+             DBusProtocol::Set,
+             {h, QStringLiteral("Value"), wire(QStringLiteral("abc"))},
              DBusProtocol::ErrorFailed},
         };
         // With exceptions on, a failing access is an error reply.
         QCOMPARE(c.call(request(DBusProtocol::Set, {h, QStringLiteral("EnableExceptions"), wire(true)})).type(),
                  QDBusMessage::ReplyMessage);
-        QCOMPARE(c.call(request(DBusProtocol::Set, {h, QStringLiteral("PhysId"), wire(QStringLiteral("NET1.PLC_Pump.Speed"))})).type(),
+        QCOMPARE(c.call(request(DBusProtocol::Set,
+                                {h, QStringLiteral("PhysId"), wire(QStringLiteral("NET1.PLC_Pump.Speed"))}))
+                     .type(),
                  QDBusMessage::ReplyMessage);
         for (const Case &t : cases) {
             const QDBusMessage r = c.call(request(t.method, t.args));
             QCOMPARE(r.type(), QDBusMessage::ErrorMessage);
-            QVERIFY2(r.errorName() == t.error, qPrintable(QString::fromLatin1(t.name) + QStringLiteral(": ") + r.errorName()));
+            QVERIFY2(r.errorName() == t.error,
+                     qPrintable(QString::fromLatin1(t.name) + QStringLiteral(": ") + r.errorName()));
         }
         // Another client cannot use the object.
         QDBusConnection other = m_bus.connect(QStringLiteral("other"));
@@ -274,8 +290,11 @@ private slots:
         int idles = 0;
         bool cancel = false;
         QList<bool> slow;
-        backend.setWaitHooks({[&] { ++idles; QThread::msleep(1); }, [&] { return cancel; },
-                              [&](bool on) { slow << on; }});
+        backend.setWaitHooks({[&] {
+                                  ++idles;
+                                  QThread::msleep(1);
+                              },
+                              [&] { return cancel; }, [&](bool on) { slow << on; }});
         AutomationRegistry registry;
         backend.registerBackend(registry);
         auto s = DeviceObjectServer::create(registry);

@@ -26,14 +26,14 @@ struct ContractBackend {
 
 // The objects of the backend's network the suite uses.
 struct ContractNames {
-    QString datalogger;  // a datalogger of exactly 8 channels
-    QString real;        // DataType 39
-    QString boolean;     // DataType 34
-    QString integer;     // DataType 36
-    QString text;        // DataType 43
-    QString array;       // DataType 38 (elements [0]..)
-    QString structure;   // a structure with a real member ".Low"
-    QString nodeHex;     // the last two hex digits of real's node number
+    QString datalogger; // a datalogger of exactly 8 channels
+    QString real;       // DataType 39
+    QString boolean;    // DataType 34
+    QString integer;    // DataType 36
+    QString text;       // DataType 43
+    QString array;      // DataType 38 (elements [0]..)
+    QString structure;  // a structure with a real member ".Low"
+    QString nodeHex;    // the last two hex digits of real's node number
 };
 
 using BackendFactory = std::function<std::unique_ptr<ContractBackend>()>;
@@ -43,8 +43,7 @@ using BackendFactory = std::function<std::unique_ptr<ContractBackend>()>;
 class DeviceContract : public QObject {
     Q_OBJECT
 public:
-    DeviceContract(BackendFactory factory, ContractNames names)
-        : m_factory(std::move(factory)), n(std::move(names)) {}
+    DeviceContract(BackendFactory factory, ContractNames names) : m_factory(std::move(factory)), n(std::move(names)) {}
 
 private:
     BackendFactory m_factory;
@@ -108,7 +107,8 @@ private slots:
         QTest::newRow("text to integer") << n.integer << QVariant(QStringLiteral("5")) << "5" << int(QMetaType::Int);
         QTest::newRow("text to real") << n.real << QVariant(QStringLiteral("2.5")) << "2.5" << int(QMetaType::Double);
         QTest::newRow("whole text to real") << n.real << QVariant(QStringLiteral("7")) << "7" << int(QMetaType::Double);
-        QTest::newRow("True to boolean") << n.boolean << QVariant(QStringLiteral("True")) << "True" << int(QMetaType::Bool);
+        QTest::newRow("True to boolean") << n.boolean << QVariant(QStringLiteral("True")) << "True"
+                                         << int(QMetaType::Bool);
         QTest::newRow("false to boolean") << n.boolean << QVariant(false) << "False" << int(QMetaType::Bool);
         QTest::newRow("number to text") << n.text << QVariant(600) << "600" << int(QMetaType::QString);
         QTest::newRow("empty text") << n.text << QVariant(QString()) << "" << int(QMetaType::QString);
@@ -245,7 +245,8 @@ private slots:
         w->setPhysId(cc + QStringLiteral(".CollectVariable"));
         w->setSize(126);
         const QString addr = QString(QChar(12)) + QChar(3) + QChar(7) + QString(7, QChar(0));
-        for (auto [sub, v] : {std::pair {".PhysID", QVariant(n.real)}, {".Node.NodeAddr", QVariant(addr)},
+        for (auto [sub, v] : {std::pair {".PhysID", QVariant(n.real)},
+                              {".Node.NodeAddr", QVariant(addr)},
                               {".Node.StdChannel", QVariant(QStringLiteral("False"))},
                               {".Variable.VarDataType", QVariant(7)}}) {
             w->setSubPhysId(QLatin1String(sub));
@@ -257,11 +258,15 @@ private slots:
         r->setPhysId(cc);
         r->doRead();
         const QList<std::pair<QString, QString>> expected = {
-            {".ThresholdValues[0]", "1.5"}, {".ThresholdValues[1]", "9"},
+            {".ThresholdValues[0]", "1.5"},
+            {".ThresholdValues[1]", "9"},
             {".CollectVariable.PhysId", n.real},
-            {".CollectVariable.Node.NodeAddr[1]", "12"}, {".CollectVariable.Node.NodeAddr[2]", "3"},
-            {".CollectVariable.Node.NodeAddr[3]", "7"}, {".CollectVariable.Node.NodeAddr[4]", "0"},
-            {".CollectVariable.Node.NodeAddr[10]", "0"}, {".CollectVariable.Variable.VarDataType", "7"},
+            {".CollectVariable.Node.NodeAddr[1]", "12"},
+            {".CollectVariable.Node.NodeAddr[2]", "3"},
+            {".CollectVariable.Node.NodeAddr[3]", "7"},
+            {".CollectVariable.Node.NodeAddr[4]", "0"},
+            {".CollectVariable.Node.NodeAddr[10]", "0"},
+            {".CollectVariable.Variable.VarDataType", "7"},
         };
         for (const auto &[sub, text] : expected) {
             r->setSubPhysId(sub);

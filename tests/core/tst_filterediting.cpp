@@ -191,7 +191,8 @@ void TestFilterEditing::deleteRow_data()
     QTest::newRow("Yes, last row") << QStringList {"a", "b", "c"} << 3 << int(Answer::Yes) << true
                                    << QStringList {"a", "b"} << 2;
     QTest::newRow("No") << QStringList {"a", "b"} << 1 << int(Answer::No) << false << QStringList {"a", "b"} << 1;
-    QTest::newRow("the only row stays") << QStringList {"a"} << 1 << int(Answer::Yes) << false << QStringList {"a"} << 1;
+    QTest::newRow("the only row stays") << QStringList {"a"} << 1 << int(Answer::Yes) << false << QStringList {"a"}
+                                        << 1;
 }
 
 void TestFilterEditing::deleteRow()

@@ -70,9 +70,9 @@ private slots:
         QTest::newRow("0x10000") << qint64(0x10000) << EnableAction << StatusSeverity::None;
         QTest::newRow("-1") << qint64(-1)
                             << Hard + Soft + Condition
-                       + QStringLiteral("[PC AQ warning.][Internal warning, see channel error code.]") + ConditionAction
-                       + ThresholdAction + QStringLiteral("[HeartBeat action.][Reset action, on start IdNo = + 1.]")
-                       + EnableAction + QStringLiteral("[Compress enabled.]")
+                + QStringLiteral("[PC AQ warning.][Internal warning, see channel error code.]") + ConditionAction
+                + ThresholdAction + QStringLiteral("[HeartBeat action.][Reset action, on start IdNo = + 1.]")
+                + EnableAction + QStringLiteral("[Compress enabled.]")
                             << StatusSeverity::Hard;
     }
     void statusWord()
@@ -100,9 +100,14 @@ private slots:
         QTest::newRow("sampled, soft warning") << Soft << "Active" << var << "12" << StatusSeverity::Warning;
         QTest::newRow("inactive") << ok << "InActive" << var << "12" << StatusSeverity::Idle;
         QTest::newRow("inactive, hard warning") << Hard << "InActive" << var << "12" << StatusSeverity::Idle;
-        QTest::newRow("no variable") << ok << "Active" << "" << "12" << StatusSeverity::Idle;
+        QTest::newRow("no variable") << ok << "Active"
+                                     << ""
+                                     << "12" << StatusSeverity::Idle;
         QTest::newRow("not sampled yet") << ok << "Active" << var << "0" << StatusSeverity::Idle;
-        QTest::newRow("not loaded") << "" << "InActive" << "" << "" << StatusSeverity::None;
+        QTest::newRow("not loaded") << ""
+                                    << "InActive"
+                                    << ""
+                                    << "" << StatusSeverity::None;
     }
     void sampleStatusOfRow()
     {
@@ -213,7 +218,8 @@ private slots:
         QCOMPARE(loadData(*plant.env), boxes.isEmpty());
         QCOMPARE(plant.platform.sleptMs, slept);
         QCOMPARE(plant.platform.texts(), boxes);
-        QCOMPARE(plant.progress.labels.last(), QStringLiteral("Load data from datalogger.....waiting for the datalogger"));
+        QCOMPARE(plant.progress.labels.last(),
+                 QStringLiteral("Load data from datalogger.....waiting for the datalogger"));
         QVERIFY(!plant.progress.visible);
         QVERIFY(!plant.device->waiter().cancelRequested());
     }

@@ -115,9 +115,9 @@ private slots:
             << DL << QStringLiteral("autostart")
             << QStringList {"error: MasterReset - Error - NET1.DL.KVprogCh.ChConfig.EnableBit[0] - Line down",
                             NotComplete};
-        QTest::newRow("channel held")
-            << DL << QStringLiteral("held")
-            << QStringList {"error: MasterReset - Channel 1 is used by another application.", NotComplete};
+        QTest::newRow("channel held") << DL << QStringLiteral("held")
+                                      << QStringList {"error: MasterReset - Channel 1 is used by another application.",
+                                                      NotComplete};
     }
     void refusedWithoutWriting()
     {

@@ -27,38 +27,47 @@ private slots:
         QTest::addColumn<QStringList>("channels");
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<int>("capacity");
-        QTest::addColumn<QString>("diskFull");    // Label6
-        QTest::addColumn<QString>("withoutPc");   // Label8
-        QTest::addColumn<QString>("used");        // Label10
+        QTest::addColumn<QString>("diskFull");  // Label6
+        QTest::addColumn<QString>("withoutPc"); // Label8
+        QTest::addColumn<QString>("used");      // Label10
         QTest::addColumn<QStringList>("boxes");
 
         const QStringList f1 {"F1|1"};
-        QTest::newRow("no active channel")
-            << QStringList {"InActive|F1|NET1.A"} << f1 << 100 << "9999.00 Hours" << "9999.00 Hours" << "1"
-            << QStringList();
+        QTest::newRow("no active channel") << QStringList {"InActive|F1|NET1.A"} << f1 << 100 << "9999.00 Hours"
+                                           << "9999.00 Hours"
+                                           << "1" << QStringList();
         QTest::newRow("no active channel, capacity 8")
             << QStringList {"InActive|F1|NET1.A"} << f1 << 8 << "9999.00 Hours" << Keep << "1" << QStringList();
         QTest::newRow("two active on Sample Time 1")
             << QStringList {"Active|F1|NET1.A", "Active|F1|NET1.B"} << f1 << 100 << "4045.43 Hours"
-            << "11.93 Hours" << "2" << QStringList();
+            << "11.93 Hours"
+            << "2" << QStringList();
         QTest::newRow("inactive channel counted only as used")
             << QStringList {"Active|F1|NET1.A", "InActive|F1|NET1.B", "Active|F1|", "active|F1|NET1.C"} << f1 << 100
-            << "4045.43 Hours" << "11.93 Hours" << "3" << QStringList();
+            << "4045.43 Hours"
+            << "11.93 Hours"
+            << "3" << QStringList();
         QTest::newRow("unknown filter keeps the previous time")
             << QStringList {"Active|F10|NET1.A", "Active|Nope|NET1.B"} << QStringList {"F1|1", "F10|10"} << 100
-            << "40454.32 Hours" << "119.28 Hours" << "2" << QStringList();
+            << "40454.32 Hours"
+            << "119.28 Hours"
+            << "2" << QStringList();
         QTest::newRow("unknown filter first: 1 second")
-            << QStringList {"Active|Nope|NET1.A"} << f1 << 100 << "8090.86 Hours" << "23.86 Hours" << "1"
-            << QStringList();
+            << QStringList {"Active|Nope|NET1.A"} << f1 << 100 << "8090.86 Hours"
+            << "23.86 Hours"
+            << "1" << QStringList();
         QTest::newRow("first filter of a name")
             << QStringList {"Active|F|NET1.A"} << QStringList {"F|2", "F|1"} << 100 << "16181.73 Hours"
-            << "47.71 Hours" << "1" << QStringList();
+            << "47.71 Hours"
+            << "1" << QStringList();
         QTest::newRow("Sample Time not a number")
             << QStringList {"Active|Bad|NET1.A", "Active|Bad|NET1.B"} << QStringList {"Bad|abc"} << 100 << "-------"
-            << "-------" << "2" << QStringList {"error: 'abc' is not a valid floating point value"};
-        QTest::newRow("Sample Time 0")
-            << QStringList {"Active|Zero|NET1.A"} << QStringList {"Zero|0"} << 8 << "-------" << "-------" << "1"
-            << QStringList {"error: '0' is not a valid sample time: it must be more than 0"};
+            << "-------"
+            << "2" << QStringList {"error: 'abc' is not a valid floating point value"};
+        QTest::newRow("Sample Time 0") << QStringList {"Active|Zero|NET1.A"} << QStringList {"Zero|0"} << 8 << "-------"
+                                       << "-------"
+                                       << "1"
+                                       << QStringList {"error: '0' is not a valid sample time: it must be more than 0"};
     }
     void report()
     {
@@ -95,7 +104,7 @@ private slots:
         ui.disk = {3 * 1024000 + 5, 2048 * qint64(1024000) + 1023999, true};
         ConfigDocument doc;
         fillMemoryDocument(doc, {"Active|F1|NET1.A", "Active|F10|NET1.B", "InActive|F10|NET1.C", "Active|F1|NET1.D"},
-             {"F1|1", "F10|10"});
+                           {"F1|1", "F10|10"});
         const MemoryReport r = MemoryStatus::compute(doc, ui);
         QCOMPARE(r.totalSpace, QStringLiteral("2048 Mbytes"));
         QCOMPARE(r.freeSpace, QStringLiteral("3 Mbytes"));

@@ -77,8 +77,8 @@ private slots:
         const QString var = QStringLiteral("nets[0].nodes[0].variables[0].");
         const QString ch = QStringLiteral("nets[0].nodes[1].datalogger.configured[0].");
 
-        QTest::newRow("top level an array") << QByteArray("[]")
-                                            << "The description must be a JSON object with a \"nets\" array";
+        QTest::newRow("top level an array")
+            << QByteArray("[]") << "The description must be a JSON object with a \"nets\" array";
         QTest::newRow("nets a number") << QByteArray(R"({"nets":5})") << "nets: must be an array";
         QTest::newRow("no nets") << QByteArray("{}") << "nets: must be an array";
         QTest::newRow("net not an object") << QByteArray(R"({"nets":[7]})") << "nets[0]: must be an object";
@@ -90,12 +90,14 @@ private slots:
         QTest::newRow("node number missing") << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"P"}]}]})")
                                              << "nets[0].nodes[0].number: must be an integer from 1 to 255";
         QTest::newRow("name with a dot") << withVariables(R"({"name":"a.b","type":36,"value":1})")
-                                         << var + "name: must be a name of 1 to 64 characters without \".\", "
-                                                   "\"[\" or \"]\"";
-        QTest::newRow("name too long") << withVariables(QStringLiteral(R"({"name":"%1","type":36,"value":1})")
-                                                            .arg(QString(65, u'n')))
-                                       << var + "name: must be a name of 1 to 64 characters without \".\", "
-                                                 "\"[\" or \"]\"";
+                                         << var
+                + "name: must be a name of 1 to 64 characters without \".\", "
+                  "\"[\" or \"]\"";
+        QTest::newRow("name too long") << withVariables(
+            QStringLiteral(R"({"name":"%1","type":36,"value":1})").arg(QString(65, u'n')))
+                                       << var
+                + "name: must be a name of 1 to 64 characters without \".\", "
+                  "\"[\" or \"]\"";
         QTest::newRow("duplicate, other case")
             << withVariables(R"({"name":"V","type":36,"value":1},{"name":"v","type":36,"value":2})")
             << "nets[0].nodes[0].variables[1].name: N.P.v exists already";
@@ -105,16 +107,18 @@ private slots:
             << withVariables(R"({"name":"A","elements":2,"firstIndex":2147483647})")
             << var + "firstIndex: must be an integer from -2147483648 to 2147483646";
         QTest::newRow("element type not simple") << withVariables(R"({"name":"A","elements":2,"elementType":38})")
-                                                 << var + "elementType: must be a simple data type "
-                                                          "(34, 35, 36, 37, 39, 43, 49 or 50)";
+                                                 << var
+                + "elementType: must be a simple data type "
+                  "(34, 35, 36, 37, 39, 43, 49 or 50)";
         QTest::newRow("Byte out of range") << withVariables(R"({"name":"B","type":35,"value":300})")
                                            << var + "value: must be an integer from 0 to 255 (type Byte)";
         QTest::newRow("array value out of range")
             << withVariables(R"({"name":"A","elements":2,"elementType":49,"value":-1})")
             << var + "value: must be an integer from 0 to 65535 (type Word)";
         QTest::newRow("Real past four bytes") << withVariables(R"({"name":"R","type":39,"value":1e39})")
-                                              << var + "value: must be a number from -3.402823466e+38 to "
-                                                       "3.402823466e+38 (type Real)";
+                                              << var
+                + "value: must be a number from -3.402823466e+38 to "
+                  "3.402823466e+38 (type Real)";
         QTest::newRow("value missing") << withVariables(R"({"name":"V","type":36})")
                                        << var + "value: missing (type Integer)";
         QTest::newRow("period too short") << withVariables(R"({"name":"V","type":39,"value":1,"period":1e-300})")
@@ -128,20 +132,22 @@ private slots:
                "the most a description may hold";
         QTest::newRow("17 dataloggers") << dataloggers(17).toUtf8()
                                         << "nets[0].nodes[16].datalogger: a description holds at most 16 dataloggers";
-        QTest::newRow("1001 channels")
-            << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"D","number":1,"datalogger":{"channels":1001}}]}]})")
-            << "nets[0].nodes[0].datalogger.channels: must be an integer from 0 to 1000";
+        QTest::newRow("1001 channels") << QByteArray(
+            R"({"nets":[{"name":"N","nodes":[{"name":"D","number":1,"datalogger":{"channels":1001}}]}]})")
+                                       << "nets[0].nodes[0].datalogger.channels: must be an integer from 0 to 1000";
         QTest::newRow("sample preset 1e308") << withChannels(R"({"channel":0,"collect":"N.P.V","samplePreset":1e308})")
                                              << ch + "samplePreset: must be a number from 0 to 1000000000";
         QTest::newRow("no such channel") << withChannels(R"({"channel":4,"collect":"N.P.V"})")
                                          << ch + "channel: must be an integer from 0 to 3";
-        QTest::newRow("unknown collect variable") << withChannels(R"({"channel":0,"collect":"N.X.Y"})")
-                                                  << ch + "collect: no object N.X.Y on the network";
+        QTest::newRow("unknown collect variable")
+            << withChannels(R"({"channel":0,"collect":"N.X.Y"})") << ch + "collect: no object N.X.Y on the network";
         QTest::newRow("route not numbers") << withChannels(R"({"channel":0,"collect":"N.P.V","net":"1 x"})")
-                                           << ch + "net: must be a route: node numbers from 0 to 255 "
-                                                   "separated by spaces";
-        QTest::newRow("threshold function") << withChannels(R"({"channel":0,"collect":"N.P.V","threshold":{"function":4}})")
-                                            << ch + "threshold.function: must be an integer from 0 to 3";
+                                           << ch
+                + "net: must be a route: node numbers from 0 to 255 "
+                  "separated by spaces";
+        QTest::newRow("threshold function")
+            << withChannels(R"({"channel":0,"collect":"N.P.V","threshold":{"function":4}})")
+            << ch + "threshold.function: must be an integer from 0 to 3";
         QTest::newRow("condition without physId")
             << withChannels(R"({"channel":0,"collect":"N.P.V","condition":{"function":1}})")
             << ch + "condition.physId: must be a text";
@@ -185,12 +191,13 @@ private slots:
     {
         SimNetwork net(platform);
         QString error;
-        QVERIFY2(net.loadJson(withVariables(nested(16) + QStringLiteral(R"(,
+        QVERIFY2(net.loadJson(withVariables(nested(16)
+                                            + QStringLiteral(R"(,
                      {"name":"Last","elements":1,"elementType":35,"value":255,"firstIndex":2147483647},
                      {"name":"First","elements":1,"firstIndex":-2147483648},
                      {"name":"%1","type":50,"value":1e308}, )")
-                                                      .arg(QString(64, u'n'))
-                                                  + arrays(3, 100000)),
+                                                  .arg(QString(64, u'n'))
+                                            + arrays(3, 100000)),
                               &error),
                  qPrintable(error));
         QCOMPARE(net.variable(QStringLiteral("N.P.Last[2147483647]")), QVariant(255));
@@ -243,9 +250,9 @@ private slots:
     {
         SimNetwork net(platform);
         QString error;
-        QVERIFY2(net.loadJson(withVariables(R"({"name":"B","type":35,"value":200,"amplitude":1e30,"period":8})"),
-                              &error),
-                 qPrintable(error));
+        QVERIFY2(
+            net.loadJson(withVariables(R"({"name":"B","type":35,"value":200,"amplitude":1e30,"period":8})"), &error),
+            qPrintable(error));
         platform.clockMs = 2000; // a quarter period: the sine at its top
         QCOMPARE(net.variable(QStringLiteral("N.P.B")), QVariant(255));
         platform.clockMs = 6000;

@@ -39,8 +39,11 @@ private slots:
         QTest::addColumn<QStringList>("condition"); // Con physID, Con net
         QTest::addColumn<QStringList>("problems");
         QTest::newRow("known variables on their routes, any letter case, spaces between nodes")
-            << QList<QStringList> {{"NET1.PLC_A.Temp", "0"}, {"net2.plc_b.LEVEL", " 12  40 "}, {"NET3.PLC_C.Flow", "99"},
-                                   {"NET1.DL.Channel_0.SampleTimer", "0"}, {"NET1.PLC_A.Recipe.Name", "0"}}
+            << QList<QStringList> {{"NET1.PLC_A.Temp", "0"},
+                                   {"net2.plc_b.LEVEL", " 12  40 "},
+                                   {"NET3.PLC_C.Flow", "99"},
+                                   {"NET1.DL.Channel_0.SampleTimer", "0"},
+                                   {"NET1.PLC_A.Recipe.Name", "0"}}
             << QStringList {"NET2.PLC_B.Level", "12 40"} << QStringList();
         QTest::newRow("unknown variable, a structure, a node")
             << QList<QStringList> {{"NET1.PLC_A.Tmp", "0"}, {"NET1.PLC_A.Recipe", "0"}, {"NET1.PLC_A", "0"}}

@@ -70,11 +70,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("plain") << "de_DE" << "60" << 60 << true;
-        QTest::newRow("negative") << "C" << "-1" << -1 << true;
-        QTest::newRow("a decimal is no integer") << "de_DE" << "5,0" << 0 << false;
-        QTest::newRow("group separator") << "de_DE" << "1.000" << 0 << false;
-        QTest::newRow("beyond 32 bits") << "C" << "2147483648" << 0 << false;
+        QTest::newRow("plain") << "de_DE"
+                               << "60" << 60 << true;
+        QTest::newRow("negative") << "C"
+                                  << "-1" << -1 << true;
+        QTest::newRow("a decimal is no integer") << "de_DE"
+                                                 << "5,0" << 0 << false;
+        QTest::newRow("group separator") << "de_DE"
+                                         << "1.000" << 0 << false;
+        QTest::newRow("beyond 32 bits") << "C"
+                                        << "2147483648" << 0 << false;
     }
     void toInteger()
     {
@@ -102,9 +107,26 @@ private slots:
             }
             return std::nullopt;
         };
-        QStringList texts {"0", "-0", "7", "007", "-12", "1.5", "1,5", "-0,25", "5.", ".5", ",5", "-", "1.2.3",
-                           "1,2,3", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                           "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
+        QStringList texts {"0",
+                           "-0",
+                           "7",
+                           "007",
+                           "-12",
+                           "1.5",
+                           "1,5",
+                           "-0,25",
+                           "5.",
+                           ".5",
+                           ",5",
+                           "-",
+                           "1.2.3",
+                           "1,2,3",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "123456789012345678901234567890",
+                           "0.1000000000000000055511151231257827"};
         QRandomGenerator rng(42);
         for (int i = 0; i < 300; ++i) {
             QString t = rng.bounded(4) == 0 ? QStringLiteral("-") : QString();
@@ -165,20 +187,48 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("read back and typed") << "de_DE" << "0,5" << "0.50" << true;
-        QTest::newRow("whole and decimal") << "de_DE" << "5" << "5,0" << true;
-        QTest::newRow("exponent") << "C" << "5e-1" << "0.5" << true;
-        QTest::newRow("different numbers") << "de_DE" << "0,5" << "0,6" << false;
-        QTest::newRow("C: a comma text is only equal to itself") << "C" << "0,5" << "0.5" << false;
-        QTest::newRow("equal texts") << "C" << "abc" << "abc" << true;
-        QTest::newRow("empty and zero") << "C" << "" << "0" << false;
-        QTest::newRow("de: point and comma") << "de_DE" << "1.25" << "1,25" << true;
-        QTest::newRow("C: point and comma") << "C" << "1.25" << "1,25" << false;
-        QTest::newRow("negative zero") << "C" << "-0" << "0" << true;
-        QTest::newRow("leading zero") << "de_DE" << "05" << "5" << true;
-        QTest::newRow("more digits than a double holds") << "C" << "0.1" << "0.10000000000000001" << true;
-        QTest::newRow("shortest digits differ") << "de_DE" << "0,3" << "0,30000000000000004" << false;
-        QTest::newRow("large") << "C" << "123456789012345" << "123456789012346" << false;
+        QTest::newRow("read back and typed") << "de_DE"
+                                             << "0,5"
+                                             << "0.50" << true;
+        QTest::newRow("whole and decimal") << "de_DE"
+                                           << "5"
+                                           << "5,0" << true;
+        QTest::newRow("exponent") << "C"
+                                  << "5e-1"
+                                  << "0.5" << true;
+        QTest::newRow("different numbers") << "de_DE"
+                                           << "0,5"
+                                           << "0,6" << false;
+        QTest::newRow("C: a comma text is only equal to itself") << "C"
+                                                                 << "0,5"
+                                                                 << "0.5" << false;
+        QTest::newRow("equal texts") << "C"
+                                     << "abc"
+                                     << "abc" << true;
+        QTest::newRow("empty and zero") << "C"
+                                        << ""
+                                        << "0" << false;
+        QTest::newRow("de: point and comma") << "de_DE"
+                                             << "1.25"
+                                             << "1,25" << true;
+        QTest::newRow("C: point and comma") << "C"
+                                            << "1.25"
+                                            << "1,25" << false;
+        QTest::newRow("negative zero") << "C"
+                                       << "-0"
+                                       << "0" << true;
+        QTest::newRow("leading zero") << "de_DE"
+                                      << "05"
+                                      << "5" << true;
+        QTest::newRow("more digits than a double holds") << "C"
+                                                         << "0.1"
+                                                         << "0.10000000000000001" << true;
+        QTest::newRow("shortest digits differ") << "de_DE"
+                                                << "0,3"
+                                                << "0,30000000000000004" << false;
+        QTest::newRow("large") << "C"
+                               << "123456789012345"
+                               << "123456789012346" << false;
     }
     void sameValue()
     {

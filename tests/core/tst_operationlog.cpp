@@ -88,7 +88,8 @@ void TestOperationLog::tornLastLineIsSkippedAndNotJoined()
     QCOMPARE(e.size(), 2);
     QCOMPARE(e[1].operation, QStringLiteral("Load data from datalogger"));
     // Lines that are not entries are skipped too.
-    appendBytes(path, "\nnot json\n[1,2]\n{\"time\":\"yesterday\",\"datalogger\":\"\",\"operation\":\"\",\"outcome\":\"\"}\n");
+    appendBytes(
+        path, "\nnot json\n[1,2]\n{\"time\":\"yesterday\",\"datalogger\":\"\",\"operation\":\"\",\"outcome\":\"\"}\n");
     QCOMPARE(log.entries().size(), 2);
 }
 
@@ -144,7 +145,8 @@ void TestOperationLog::csvQuotesWhatNeedsIt()
     QCOMPARE(csv,
              QStringLiteral("Time,Datalogger,Operation,Outcome,Channels\r\n"
                             "2026-05-01T10:00:00+02:00,NET1.HRV_Main,MasterReset,complete,\r\n"
-                            "2026-05-01T10:01:00+02:00,\"a,b\",\"say \"\"hi\"\"\",\"line\nend\",\"[{\"\"channel\"\":\"\"1\"\"}]\"\r\n"));
+                            "2026-05-01T10:01:00+02:00,\"a,b\",\"say "
+                            "\"\"hi\"\"\",\"line\nend\",\"[{\"\"channel\"\":\"\"1\"\"}]\"\r\n"));
     // JSON lines read back as they were.
     QList<OperationLogEntry> back;
     for (const QByteArray &line : OperationLog::toJsonLines({plain, odd}).split('\n')) {

@@ -25,12 +25,13 @@ const QString Five = QStringLiteral(R"([
 ])");
 
 // Filter rows as the reader writes them (column 0, "Used", stays empty).
-const QStringList PressureFilter {QString(), QString(), "5", "Standard", "0.5", "Enabled", "60", "Over", "0", "6",
-                                  "Disabled", "0", "0", "", "0"};
-const QStringList LevelFilter {QString(), QString(), "10", "Optimise measured line", "0", "Disabled", "60", "Disabled",
-                               "0", "0", "Outside", "1", "2", "NET1.PLC_Pump.Running", "0"};
-const QStringList EmptyFilter {QString(), QString(), "5", "Standard", "0", "Disabled", "60", "Disabled", "0", "0",
-                               "Disabled", "0", "0", "", "0"};
+const QStringList PressureFilter {QString(), QString(), "5",        "Standard", "0.5", "Enabled", "60", "Over",
+                                  "0",       "6",       "Disabled", "0",        "0",   "",        "0"};
+const QStringList LevelFilter {
+    QString(), QString(), "10", "Optimise measured line", "0", "Disabled", "60", "Disabled", "0", "0",
+    "Outside", "1",       "2",  "NET1.PLC_Pump.Running",  "0"};
+const QStringList EmptyFilter {QString(), QString(), "5",        "Standard", "0", "Disabled", "60", "Disabled",
+                               "0",       "0",       "Disabled", "0",        "0", "",         "0"};
 
 // The row with its name, numbers in the user's locale.
 QStringList named(QStringList row, const QString &name)
@@ -86,8 +87,7 @@ private slots:
         loadAllChannels(*server, plant.doc, DL, plant.progress);
 
         QCOMPARE(channelSummary(plant.doc.channels()),
-                 (QStringList {"Active|NET1.PLC_Pump.Pressure|0|UnknownFilter1|0",
-                               "InActive||0|UnknownFilter2|1",
+                 (QStringList {"Active|NET1.PLC_Pump.Pressure|0|UnknownFilter1|0", "InActive||0|UnknownFilter2|1",
                                "Active|NET1.PLC_Pump.Speed|12 3|UnknownFilter1|2",
                                "Active|NET2.PLC_Tank.Level|2|UnknownFilter3|3",
                                "InActive|NET1.PLC_Pump.Pressure|0|UnknownFilter2|4"}));
@@ -161,12 +161,11 @@ private slots:
         loadAllConfigurations(*server, plant.doc, DL, plant.progress);
 
         QCOMPARE(channelSummary(plant.doc.channels()),
-                 (QStringList {"Active|NET1.PLC_Pump.Pressure|0|Slow|0",
-                               "Active|NET1.PLC_Pump.Speed|12 3|Slow|2",
+                 (QStringList {"Active|NET1.PLC_Pump.Pressure|0|Slow|0", "Active|NET1.PLC_Pump.Speed|12 3|Slow|2",
                                "Active|NET2.PLC_Tank.Level|2|UnknownFilter2|3",
                                "InActive|NET1.PLC_Pump.Pressure|0|UnknownFilter4|4"}));
-        QCOMPARE(filterNames(f), (QStringList {"UnknownFilter1", "Slow", "UnknownFilter3", "UnknownFilter2",
-                                               "UnknownFilter4"}));
+        QCOMPARE(filterNames(f),
+                 (QStringList {"UnknownFilter1", "Slow", "UnknownFilter3", "UnknownFilter2", "UnknownFilter4"}));
     }
 
     // The net text of a node address, read up to the first "0" element.
@@ -179,8 +178,8 @@ private slots:
         QTest::newRow("one hop") << QList<int> {5, 31, 0, 9} << QStringLiteral("5") << 3;
         QTest::newRow("two hops") << QList<int> {12, 3, 7, 0} << QStringLiteral("12 3") << 4;
         QTest::newRow("node only") << QList<int> {31, 0, 4} << QString() << 2;
-        QTest::newRow("full route") << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 31}
-                                    << QStringLiteral("1 2 3 4 5 6 7 8 9") << 10;
+        QTest::newRow("full route") << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 31} << QStringLiteral("1 2 3 4 5 6 7 8 9")
+                                    << 10;
     }
     void netText()
     {
@@ -189,8 +188,9 @@ private slots:
         QFETCH(int, reads);
         Plant plant;
         for (int k = 1; k <= 10; ++k)
-            QVERIFY(plant.net.setVariable(ch(1, QStringLiteral(".CollectConfig.CollectVariable.Node.NodeAddr[%1]").arg(k)),
-                                          k <= elements.size() ? elements[k - 1] : 0));
+            QVERIFY(
+                plant.net.setVariable(ch(1, QStringLiteral(".CollectConfig.CollectVariable.Node.NodeAddr[%1]").arg(k)),
+                                      k <= elements.size() ? elements[k - 1] : 0));
         auto server = plant.server();
         plant.net.clearCallLog();
         readChannelConfiguration(*server, plant.doc, ch(1));
@@ -208,8 +208,8 @@ private slots:
         QTest::addColumn<bool>("saved");
         QTest::addColumn<int>("channelRows");
         QTest::newRow("none") << int(UploadChoice::None) << QStringLiteral("a.configuration") << true << 1;
-        QTest::newRow("all configurations") << int(UploadChoice::AllConfigurations) << QStringLiteral("Untitled")
-                                            << false << 4;
+        QTest::newRow("all configurations")
+            << int(UploadChoice::AllConfigurations) << QStringLiteral("Untitled") << false << 4;
     }
     void uploadChoice()
     {

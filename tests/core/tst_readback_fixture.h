@@ -71,10 +71,7 @@ struct Plant {
     std::unique_ptr<DeviceObjectServer> server() { return env->newServer(); }
 
     // The call-log lines that contain `part`.
-    QStringList callsWith(const QString &part) const
-    {
-        return net.callLog().filter(part);
-    }
+    QStringList callsWith(const QString &part) const { return net.callLog().filter(part); }
 };
 
 } // namespace hx::test

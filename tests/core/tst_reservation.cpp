@@ -8,8 +8,14 @@ using namespace hx::test;
 
 namespace {
 const QString Store = QStringLiteral("Store configurations to datalogger");
-QString inUse(int n) { return Store + QStringLiteral(" - Channel %1 is used by another application.").arg(n); }
-QString res(int n) { return ch(n, QStringLiteral(".Reservation")); }
+QString inUse(int n)
+{
+    return Store + QStringLiteral(" - Channel %1 is used by another application.").arg(n);
+}
+QString res(int n)
+{
+    return ch(n, QStringLiteral(".Reservation"));
+}
 } // namespace
 
 class ReservationTest : public QObject {
@@ -46,10 +52,11 @@ private slots:
 
         p.net.clearCallLog();
         QVERIFY(reserveChannels(*p.env, *s, Store, false));
-        QCOMPARE(p.net.callLog(), (QStringList {QStringLiteral("PhysId %1 := \"%1\"").arg(res(0)),
-                                                QStringLiteral("Value %1 := False").arg(res(0)),
-                                                QStringLiteral("PhysId %1 := \"%1\"").arg(res(1)),
-                                                QStringLiteral("Value %1 := False").arg(res(1))}));
+        QCOMPARE(p.net.callLog(),
+                 (QStringList {QStringLiteral("PhysId %1 := \"%1\"").arg(res(0)),
+                               QStringLiteral("Value %1 := False").arg(res(0)),
+                               QStringLiteral("PhysId %1 := \"%1\"").arg(res(1)),
+                               QStringLiteral("Value %1 := False").arg(res(1))}));
         QVERIFY(p.reserved().isEmpty());
         QVERIFY(p.platform.boxes.isEmpty());
     }
@@ -57,8 +64,8 @@ private slots:
     void failures_data()
     {
         QTest::addColumn<int>("heldChannel");
-        QTest::addColumn<int>("heldTries");          // -1: for ever
-        QTest::addColumn<QString>("failPath");       // a server error instead
+        QTest::addColumn<int>("heldTries");    // -1: for ever
+        QTest::addColumn<QString>("failPath"); // a server error instead
         QTest::addColumn<QString>("failMember");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("messages");
@@ -66,11 +73,11 @@ private slots:
         QTest::addColumn<int>("sleptMs");
 
         QTest::newRow("held three tries, then free") << 3 << 3 << QString() << QString() << true << QStringList()
-                                                    << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 3000;
-        QTest::newRow("held for ever on 5") << 5 << -1 << QString() << QString() << false << QStringList {inUse(5)}
-                                           << QList<int> {5} << 10000;
-        QTest::newRow("held for ever on 0") << 0 << -1 << QString() << QString() << false << QStringList {inUse(0)}
-                                           << QList<int> {0} << 10000;
+                                                     << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 3000;
+        QTest::newRow("held for ever on 5")
+            << 5 << -1 << QString() << QString() << false << QStringList {inUse(5)} << QList<int> {5} << 10000;
+        QTest::newRow("held for ever on 0")
+            << 0 << -1 << QString() << QString() << false << QStringList {inUse(0)} << QList<int> {0} << 10000;
         QTest::newRow("TestAndSet fails on 5")
             << -1 << 0 << res(5) << QStringLiteral("TestAndSet") << false
             << QStringList {Store + " - Reservation error - " + res(5) + " - Busy", inUse(5)} << QList<int> {} << 0;
@@ -81,9 +88,9 @@ private slots:
             << QStringList {Store + " - Reservation error - " + ch(5, ".ReserveTimer") + " - Busy", inUse(5)}
             << QList<int> {} << 0;
         // Undoing after a failure at 5 goes on past a channel it cannot release.
-        QTest::newRow("undo fails on 2")
-            << 5 << -1 << res(2) << QStringLiteral("Value") << false
-            << QStringList {inUse(5), Store + " - Reservation was not released properly!"} << QList<int> {2, 5} << 10000;
+        QTest::newRow("undo fails on 2") << 5 << -1 << res(2) << QStringLiteral("Value") << false
+                                         << QStringList {inUse(5), Store + " - Reservation was not released properly!"}
+                                         << QList<int> {2, 5} << 10000;
     }
     void failures()
     {

@@ -25,7 +25,7 @@ private:
 };
 
 const QString Configured = QStringLiteral(R"([{ "channel": 2, "collect": "NET1.PLC_Pump.Pressure" }])");
-}
+} // namespace
 
 class SelectionTest : public QObject {
     Q_OBJECT
@@ -107,11 +107,11 @@ private slots:
         QCOMPARE(plant.doc.capacity(), 2);
         QCOMPARE(plant.doc.title(),
                  QStringLiteral("Harvex Configuration Program - NET1.DL - \"C:\\plant\\a.configuration\""));
-        QCOMPARE(captions, (QStringList {QStringLiteral("Searching for configurations..."),
-                                         QStringLiteral("Searching for configurations."),
-                                         QStringLiteral("Searching for configurations..."),
-                                         QStringLiteral("Searching for configurations."),
-                                         QStringLiteral("Searching for configurations..."), QString()}));
+        QCOMPARE(captions,
+                 (QStringList {
+                     QStringLiteral("Searching for configurations..."), QStringLiteral("Searching for configurations."),
+                     QStringLiteral("Searching for configurations..."), QStringLiteral("Searching for configurations."),
+                     QStringLiteral("Searching for configurations..."), QString()}));
         QVERIFY(plant.platform.boxes.isEmpty());
     }
 
@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(plant.doc.capacity(), 8);
         const QStringList reads = plant.callsWith(QStringLiteral("Value NET1.DL.Channel_"));
         QCOMPARE(reads.size(), 3);
-        QVERIFY(reads.last().startsWith(QStringLiteral("Value NET1.DL.Channel_2.CollectConfig.CollectVariable.PhysId -> \"NET1.PLC_Pump.Pressure\"")));
+        QVERIFY(reads.last().startsWith(QStringLiteral(
+            "Value NET1.DL.Channel_2.CollectConfig.CollectVariable.PhysId -> \"NET1.PLC_Pump.Pressure\"")));
     }
 
     // A server error ends OK with one message; the capacity stays that of
@@ -142,8 +143,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown path") << QStringLiteral("NET1.Nowhere") << QString() << 3
                                       << QStringLiteral("Select Datalogger - Error - NET1.Nowhere - ");
-        QTest::newRow("search fails") << DL << QStringLiteral("NET1.DL.Channel_1.CollectConfig.*") << 3
-                                      << QStringLiteral("Select Datalogger - Error - NET1.DL.Channel_1.CollectConfig.CollectVariable.PhysId - Line down");
+        QTest::newRow("search fails")
+            << DL << QStringLiteral("NET1.DL.Channel_1.CollectConfig.*") << 3
+            << QStringLiteral(
+                   "Select Datalogger - Error - NET1.DL.Channel_1.CollectConfig.CollectVariable.PhysId - Line down");
     }
     void deviceErrorIsReportedOnce()
     {

@@ -11,7 +11,10 @@ using namespace hx;
 
 namespace {
 const QString DL = QStringLiteral("NET1.DL8");
-QString ch(int n, const char *member) { return DL + QStringLiteral(".Channel_%1").arg(n) + QLatin1String(member); }
+QString ch(int n, const char *member)
+{
+    return DL + QStringLiteral(".Channel_%1").arg(n) + QLatin1String(member);
+}
 } // namespace
 
 class SimDataloggerTest : public QObject {
@@ -110,7 +113,12 @@ private slots:
         s->setPhysId(ch(1, ".ChError.His[4]"));
         QCOMPARE(s->value().toBool(), false);
         int reads = 0;
-        ctx->waiter().pollUntil([&] { ++reads; return s->value().toBool(); }, 100);
+        ctx->waiter().pollUntil(
+            [&] {
+                ++reads;
+                return s->value().toBool();
+            },
+            100);
         QCOMPARE(platform->sleptMs, qint64(net->errorHistoryDelayMs));
         QCOMPARE(reads, net->errorHistoryDelayMs / 100 + 1);
 
@@ -172,14 +180,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DeviceError, s->value()); // restarting
         QString text = QStringLiteral("NotMasterResetTestString");
         int failedReads = 0;
-        ctx->waiter().pollUntil([&] {
-            try {
-                text = s->valueText();
-            } catch (const DeviceError &) {
-                ++failedReads;
-            }
-            return text == SimNetwork::readyMarker();
-        }, 100);
+        ctx->waiter().pollUntil(
+            [&] {
+                try {
+                    text = s->valueText();
+                } catch (const DeviceError &) {
+                    ++failedReads;
+                }
+                return text == SimNetwork::readyMarker();
+            },
+            100);
         QVERIFY(failedReads > 0);
         QCOMPARE(platform->clockMs, 1000 + net->resetReadyMs);
 
@@ -205,25 +215,27 @@ private slots:
     void samplingStatus_data()
     {
         QTest::addColumn<int>("function");
-        QTest::addColumn<QString>("enableBits");       // EnableBit[1..3]: threshold, condition, heartbeat
+        QTest::addColumn<QString>("enableBits"); // EnableBit[1..3]: threshold, condition, heartbeat
         QTest::addColumn<int>("thresholdFunction");
         QTest::addColumn<int>("conditionFunction");
-        QTest::addColumn<QList<int>>("statuses");      // of samples 1, 2, 3 (one second apart)
+        QTest::addColumn<QList<int>>("statuses"); // of samples 1, 2, 3 (one second apart)
         QTest::addColumn<QList<int>>("idNos");
 
         // Pressure is pinned to 5; threshold [0, 6]; condition on Speed [0, 2000].
         QTest::newRow("standard") << 1 << "FFF" << 0 << 0 << QList<int> {0x1000, 0, 0} << QList<int> {1, 2, 3};
-        QTest::newRow("threshold inside") << 1 << "TFF" << 0 << 0
-                                          << QList<int> {0x1000 | 0x0202, 0x0002, 0x0002} << QList<int> {1, 2, 3};
-        QTest::newRow("threshold over, not met") << 1 << "TFF" << 2 << 0 << QList<int> {0x1000, 0, 0} << QList<int> {1, 2, 3};
-        QTest::newRow("condition inside") << 1 << "FTF" << 0 << 0
-                                          << QList<int> {0x1000 | 0x0104, 0x0004, 0x0004} << QList<int> {1, 2, 3};
-        QTest::newRow("condition under, not met") << 1 << "FTF" << 0 << 3 << QList<int> {0x1000, 0, 0} << QList<int> {1, 2, 3};
+        QTest::newRow("threshold inside")
+            << 1 << "TFF" << 0 << 0 << QList<int> {0x1000 | 0x0202, 0x0002, 0x0002} << QList<int> {1, 2, 3};
+        QTest::newRow("threshold over, not met")
+            << 1 << "TFF" << 2 << 0 << QList<int> {0x1000, 0, 0} << QList<int> {1, 2, 3};
+        QTest::newRow("condition inside")
+            << 1 << "FTF" << 0 << 0 << QList<int> {0x1000 | 0x0104, 0x0004, 0x0004} << QList<int> {1, 2, 3};
+        QTest::newRow("condition under, not met")
+            << 1 << "FTF" << 0 << 3 << QList<int> {0x1000, 0, 0} << QList<int> {1, 2, 3};
         // Optimising modes store only what moves beyond the tolerance.
-        QTest::newRow("calculated line") << 2 << "FFF" << 0 << 0
-                                         << QList<int> {0x9000, 0x9000, 0x9000} << QList<int> {1, 1, 1};
-        QTest::newRow("measured line, heartbeat 2 s") << 3 << "FFT" << 0 << 0
-                                                      << QList<int> {0x9000, 0x9000, 0x8400} << QList<int> {1, 1, 2};
+        QTest::newRow("calculated line") << 2 << "FFF" << 0 << 0 << QList<int> {0x9000, 0x9000, 0x9000}
+                                         << QList<int> {1, 1, 1};
+        QTest::newRow("measured line, heartbeat 2 s")
+            << 3 << "FFT" << 0 << 0 << QList<int> {0x9000, 0x9000, 0x8400} << QList<int> {1, 1, 2};
     }
     void samplingStatus()
     {
@@ -300,17 +312,18 @@ private slots:
         const QString res = ch(0, ".Reservation");
         const QString tv = ch(0, ".CollectConfig.ThresholdValues");
         const QString nope = DL + QStringLiteral(".Nope");
-        QCOMPARE(net->callLog(), (QStringList {
-            QStringLiteral("EnableExceptions  := False"),
-            QStringLiteral("PhysId %1 := \"%1\"").arg(res),
-            QStringLiteral("TestAndSet %1 () -> False").arg(res),
-            QStringLiteral("PhysId %1 := \"%1\"").arg(tv),
-            QStringLiteral("SubPhysId %1[1] := \"[1]\"").arg(tv),
-            QStringLiteral("InValue %1[1] := \"2.5\"").arg(tv),
-            QStringLiteral("DoWrite %1 () -> Empty").arg(tv),
-            QStringLiteral("PhysId %1 := \"%1\" !! Unknown object: %1").arg(nope),
-            QStringLiteral("ErrorString %1 -> \"Unknown object: %1\"").arg(nope),
-        }));
+        QCOMPARE(net->callLog(),
+                 (QStringList {
+                     QStringLiteral("EnableExceptions  := False"),
+                     QStringLiteral("PhysId %1 := \"%1\"").arg(res),
+                     QStringLiteral("TestAndSet %1 () -> False").arg(res),
+                     QStringLiteral("PhysId %1 := \"%1\"").arg(tv),
+                     QStringLiteral("SubPhysId %1[1] := \"[1]\"").arg(tv),
+                     QStringLiteral("InValue %1[1] := \"2.5\"").arg(tv),
+                     QStringLiteral("DoWrite %1 () -> Empty").arg(tv),
+                     QStringLiteral("PhysId %1 := \"%1\" !! Unknown object: %1").arg(nope),
+                     QStringLiteral("ErrorString %1 -> \"Unknown object: %1\"").arg(nope),
+                 }));
         QCOMPARE(net->failableCallCount(), 7);
         QCOMPARE(net->calls().at(2).number, 2);
         QVERIFY(net->callLog(true).first().startsWith(QStringLiteral("#1 ")));
@@ -391,16 +404,26 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("member");
-        QTest::newRow("value write") << "value write" << ".CollectConfig.SamplePreset";
-        QTest::newRow("structure write, text") << "structure write" << ".CollectConfig.CollectVariable.Node.NodeAddr";
-        QTest::newRow("structure write, element") << "structure write" << ".CollectConfig.CollectVariable.Node.NodeAddr[1]";
-        QTest::newRow("sample stored") << "clock +5 s" << ".LastValue.Std.IdNo";
-        QTest::newRow("timer counts") << "clock +5 s" << ".SampleTimer";
-        QTest::newRow("reservation runs out") << "reserve 2 s, clock +5 s" << ".Reservation";
-        QTest::newRow("reserve timer runs out") << "reserve 2 s, clock +5 s" << ".ReserveTimer";
-        QTest::newRow("held reservation cleared") << "hold, clear faults" << ".Reservation";
-        QTest::newRow("reset") << "reset" << ".ChConfig.Functions";
-        QTest::newRow("set directly") << "set directly" << ".CollectConfig.ThresholdValues[1]";
+        QTest::newRow("value write") << "value write"
+                                     << ".CollectConfig.SamplePreset";
+        QTest::newRow("structure write, text") << "structure write"
+                                               << ".CollectConfig.CollectVariable.Node.NodeAddr";
+        QTest::newRow("structure write, element") << "structure write"
+                                                  << ".CollectConfig.CollectVariable.Node.NodeAddr[1]";
+        QTest::newRow("sample stored") << "clock +5 s"
+                                       << ".LastValue.Std.IdNo";
+        QTest::newRow("timer counts") << "clock +5 s"
+                                      << ".SampleTimer";
+        QTest::newRow("reservation runs out") << "reserve 2 s, clock +5 s"
+                                              << ".Reservation";
+        QTest::newRow("reserve timer runs out") << "reserve 2 s, clock +5 s"
+                                                << ".ReserveTimer";
+        QTest::newRow("held reservation cleared") << "hold, clear faults"
+                                                  << ".Reservation";
+        QTest::newRow("reset") << "reset"
+                               << ".ChConfig.Functions";
+        QTest::newRow("set directly") << "set directly"
+                                      << ".CollectConfig.ThresholdValues[1]";
     }
     void structureReadKeepsWhatDoReadSaw()
     {
@@ -511,7 +534,12 @@ private slots:
         net->delayDataReady(3);
         auto s = server();
         int polls = 0;
-        ctx->waiter().pollUntil([&] { ++polls; return s->dataReady() != 0; }, 10);
+        ctx->waiter().pollUntil(
+            [&] {
+                ++polls;
+                return s->dataReady() != 0;
+            },
+            10);
         QCOMPARE(polls, 4);
         QCOMPARE(platform->sleptMs, qint64(30));
     }
@@ -558,7 +586,8 @@ private slots:
                  "configured":[{"channel":0,"collect":"N.X.Y"}]}}]}]})")
             << "nets[0].nodes[0].datalogger.configured[0].collect: no object N.X.Y";
         QTest::newRow("no type") << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"P","number":2,
-                 "variables":[{"name":"V"}]}]}]})") << "nets[0].nodes[0].variables[0].type:";
+                 "variables":[{"name":"V"}]}]}]})")
+                                 << "nets[0].nodes[0].variables[0].type:";
         QTest::newRow("bad node number") << QByteArray(R"({"nets":[{"name":"N","nodes":[{"name":"P","number":300}]}]})")
                                          << "nets[0].nodes[0].number:";
     }
@@ -579,12 +608,14 @@ private slots:
         const QStringList dls = net->dataloggers();
         QCOMPARE(dls.size(), 2);
         int simple = 0, refused = 0, plainNodes = 0;
-        std::function<void(const SimNetwork::ObjectInfo &, bool)> walk = [&](const SimNetwork::ObjectInfo &o, bool inDl) {
+        std::function<void(const SimNetwork::ObjectInfo &, bool)> walk = [&](const SimNetwork::ObjectInfo &o,
+                                                                             bool inDl) {
             if (o.kind == SimNetwork::Kind::Node)
                 ++plainNodes;
             if (o.kind == SimNetwork::Kind::Datalogger)
                 inDl = true;
-            if (!inDl && o.kind == SimNetwork::Kind::Variable && QList<int> {34, 35, 36, 37, 39, 43, 49, 50}.contains(o.dataType))
+            if (!inDl && o.kind == SimNetwork::Kind::Variable
+                && QList<int> {34, 35, 36, 37, 39, 43, 49, 50}.contains(o.dataType))
                 ++simple;
             if (!inDl && (o.kind == SimNetwork::Kind::Structure || o.dataType == 38))
                 ++refused;
@@ -609,8 +640,7 @@ private slots:
             try {
                 for (;; ++count)
                     s->setPhysId(dl + QStringLiteral(".Channel_%1.SampleTimer").arg(count));
-            } catch (const DeviceError &) {
-            }
+            } catch (const DeviceError &) {}
             capacities.append(count);
         }
         std::sort(capacities.begin(), capacities.end());
@@ -619,7 +649,9 @@ private slots:
         int configured = 0;
         for (const QString &dl : dls) {
             for (int c = 0; net->exists(dl + QStringLiteral(".Channel_%1").arg(c)); ++c) {
-                const QString p = net->variable(dl + QStringLiteral(".Channel_%1.CollectConfig.CollectVariable.PhysId").arg(c)).toString();
+                const QString p =
+                    net->variable(dl + QStringLiteral(".Channel_%1.CollectConfig.CollectVariable.PhysId").arg(c))
+                        .toString();
                 if (!p.isEmpty()) {
                     ++configured;
                     QVERIFY2(net->exists(p), qPrintable(p));

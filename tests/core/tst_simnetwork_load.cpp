@@ -22,8 +22,8 @@ private slots:
         QTest::newRow("dataloggers") << F([](SimNetwork &n) { return n.dataloggers().contains("NET1.HRV_Main"); });
         QTest::newRow("objectTree") << F([](SimNetwork &n) { return !n.objectTree().isEmpty(); });
         QTest::newRow("exists") << F([](SimNetwork &n) { return n.exists("NET1.HRV_Main.Channel_0.SampleTimer"); });
-        QTest::newRow("variable")
-            << F([](SimNetwork &n) { return n.variable("NET1.HRV_Main.Channel_0.SampleTimer").isValid(); });
+        QTest::newRow("variable") << F(
+            [](SimNetwork &n) { return n.variable("NET1.HRV_Main.Channel_0.SampleTimer").isValid(); });
         QTest::newRow("server instance") << F([](SimNetwork &n) {
             DeviceObjectServer s(n.createObject());
             s.setEnableExceptions(true);

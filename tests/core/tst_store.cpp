@@ -27,7 +27,10 @@ QString conf(int channel, const QString &physId, const QString &net = QStringLit
         .arg(channel)
         .arg(physId, net, extra);
 }
-QString configured(const QStringList &channels) { return QLatin1Char('[') + channels.join(u',') + QLatin1Char(']'); }
+QString configured(const QStringList &channels)
+{
+    return QLatin1Char('[') + channels.join(u',') + QLatin1Char(']');
+}
 
 StoreDriver::Result store(Plant &p, QList<Answer> answers = {Answer::Yes})
 {
@@ -73,10 +76,12 @@ private slots:
         const TextTable &ex = p.doc.existing();
         QCOMPARE(ex.colCount(), 18);
         QCOMPARE(ex.rowCountGrid(), 10);
-        QCOMPARE(ex.rowCells(1), userNumbers({"1", Temp, "5", "5", "3", "1", "2.5", Level, "1", "-1", "4", "60",
-                                              "True", "True", "True", "1", "5", "2"}));
-        QCOMPARE(ex.rowCells(3), (QStringList {"3", Flow, "5", "5", "0", "0", "0", "", "0", "0", "0", "60",
-                                               "False", "False", "False", "1", "0", "0"}));
+        QCOMPARE(ex.rowCells(1),
+                 userNumbers({"1", Temp, "5", "5", "3", "1", "2.5", Level, "1", "-1", "4", "60", "True", "True", "True",
+                              "1", "5", "2"}));
+        QCOMPARE(ex.rowCells(3),
+                 (QStringList {"3", Flow, "5", "5", "0", "0", "0", "", "0", "0", "0", "60", "False", "False", "False",
+                               "1", "0", "0"}));
         QStringList empty(18);
         empty[0] = "2";
         QCOMPARE(ex.rowCells(2), empty); // only its number; free for the store
@@ -98,8 +103,9 @@ private slots:
 
         p.net.clearCallLog();
         QVERIFY(hx::resetUnusedChannels(*p.env, DL, *write));
-        QCOMPARE(p.progress.labels, (QStringList {Store + "..... - resetting unused.. channel 3",
-                                                  Store + "..... - resetting unused.. channel 8"}));
+        QCOMPARE(p.progress.labels,
+                 (QStringList {Store + "..... - resetting unused.. channel 3",
+                               Store + "..... - resetting unused.. channel 8"}));
         QCOMPARE(p.progress.steps, 2);
         QCOMPARE(column(p.doc.existing(), ExCol::PhysId, 3, 8),
                  (QStringList {ExMarker::Reset, "", Temp, "", "", ExMarker::Reset}));
@@ -128,8 +134,9 @@ private slots:
         loadExistingConfigurations(*p.env, DL, *read);
         p.net.failPath(ch(3, ".CollectConfig.CollectVariable"), "Write protected", "DoWrite");
         QVERIFY(!hx::resetUnusedChannels(*p.env, DL, *write));
-        QCOMPARE(p.platform.texts(), (QStringList {Store + " - Error on Reset Channel - "
-                                                   + ch(3, ".CollectConfig.CollectVariable") + " - Write protected"}));
+        QCOMPARE(p.platform.texts(),
+                 (QStringList {Store + " - Error on Reset Channel - " + ch(3, ".CollectConfig.CollectVariable")
+                               + " - Write protected"}));
         QCOMPARE(p.doc.existing().cell(ExCol::PhysId, 3), QStringLiteral("Reset Failed"));
         QCOMPARE(p.doc.existing().cell(ExCol::PhysId, 8), Flow);
         QCOMPARE(p.value(ch(8, ".CollectConfig.CollectVariable.PhysId")), Flow);
@@ -173,16 +180,16 @@ private slots:
         p.doc.setSaved(true);
         p.net.delayDataReady(2);
         QCOMPARE(store(p), StoreDriver::Result::Complete);
-        QCOMPARE(p.platform.texts(), (QStringList {
-            "Are you sure you want to overwrite existing datalogger configurations?", Complete}));
+        QCOMPARE(p.platform.texts(),
+                 (QStringList {"Are you sure you want to overwrite existing datalogger configurations?", Complete}));
         QCOMPARE(p.doc.channels().cell(ChCol::ChannelNo, 1), QStringLiteral("4"));
         QVERIFY(p.doc.saved());
         QCOMPARE(configurationWrites(p), QStringList());
-        QCOMPARE(p.progress.labels, (QStringList {Store + "..... - reserving channels..",
-                                                  Store + "..... - loading existing configurations..",
-                                                  Store + "..... - comparing to existing configurations..",
-                                                  Store + "..... - Row: 1 - PhysId found on 4",
-                                                  Store + "..... - removing reservations.."}));
+        QCOMPARE(
+            p.progress.labels,
+            (QStringList {Store + "..... - reserving channels..", Store + "..... - loading existing configurations..",
+                          Store + "..... - comparing to existing configurations..",
+                          Store + "..... - Row: 1 - PhysId found on 4", Store + "..... - removing reservations.."}));
         QCOMPARE(p.progress.steps, 2);
         QCOMPARE(p.progress.text, PanelText::Long); // the step lines name physIds
         QVERIFY(!p.progress.visible);
@@ -206,16 +213,16 @@ private slots:
         QTest::addColumn<QStringList>("physIds"); // channels 0..5 afterwards
 
         QTest::newRow("other net: full write on 4")
-            << QStringList {conf(4, Temp)} << QList<QStringList> {channelRow(Temp, "5")} << false
-            << QStringList {"4"} << QStringList {"", "", "", "", Temp, ""};
+            << QStringList {conf(4, Temp)} << QList<QStringList> {channelRow(Temp, "5")} << false << QStringList {"4"}
+            << QStringList {"", "", "", "", Temp, ""};
         QTest::newRow("two new rows take the lowest free channels")
             << QStringList {conf(0, Speed), conf(2, Flow)}
             << QList<QStringList> {channelRow(Level, "2"), channelRow(Pressure, "2"), channelRow(Speed)} << false
             << QStringList {"1", "3", "0"} << QStringList {Speed, Level, Flow, Pressure, "", ""};
         QTest::newRow("reset channels are free again")
             << QStringList {conf(0, Speed), conf(2, Flow)}
-            << QList<QStringList> {channelRow(Level, "2"), channelRow(Pressure, "2")} << true
-            << QStringList {"0", "1"} << QStringList {Level, Pressure, "", "", "", ""};
+            << QList<QStringList> {channelRow(Level, "2"), channelRow(Pressure, "2")} << true << QStringList {"0", "1"}
+            << QStringList {Level, Pressure, "", "", "", ""};
     }
     void rowPlacement()
     {
@@ -260,8 +267,9 @@ private slots:
         p.setChannels({channelRow(Speed, "0", "Default filter", "InActive"), channelRow(Level, "2")});
         QCOMPARE(store(p, {Answer::Yes, Answer::No}), StoreDriver::Result::NotComplete);
         QCOMPARE(p.platform.texts(QStringLiteral("error")),
-                 (QStringList {Store + " - No more available channels on datalogger! Reset one or more channels and try again..",
-                               NotComplete}));
+                 (QStringList {
+                     Store + " - No more available channels on datalogger! Reset one or more channels and try again..",
+                     NotComplete}));
         QCOMPARE(column(p.doc.channels(), ChCol::ChannelNo, 1, 2), (QStringList {"0", ""}));
         QCOMPARE(p.value(ch(0, ".ChConfig.Functions")), QStringLiteral("0"));
         QCOMPARE(p.progress.steps, 2); // the start and row 1
@@ -444,26 +452,30 @@ private slots:
         QTest::addColumn<QList<int>>("leftReserved");
 
         const QString injected = QStringLiteral(" - Injected fault");
-        QTest::newRow("loading")
-            << ch(3, ".CollectConfig.CollectVariable.PhysId") << "Value" << "2"
-            << QStringList {Store + " - Error - " + ch(3, ".CollectConfig.CollectVariable.PhysId") + injected}
-            << QList<int>();
+        QTest::newRow("loading") << ch(3, ".CollectConfig.CollectVariable.PhysId") << "Value"
+                                 << "2"
+                                 << QStringList {Store + " - Error - " + ch(3, ".CollectConfig.CollectVariable.PhysId")
+                                                 + injected}
+                                 << QList<int>();
         QTest::newRow("reset of unused channel 7")
-            << ch(7, ".CollectConfig.CollectVariable") << "DoWrite" << "2"
+            << ch(7, ".CollectConfig.CollectVariable") << "DoWrite"
+            << "2"
             << QStringList {Store + " - Error on Reset Channel - " + ch(7, ".CollectConfig.CollectVariable") + injected,
                             Store + " - Error - " + ch(7, ".CollectConfig.CollectVariable") + injected}
             << QList<int>();
-        QTest::newRow("writing a row")
-            << ch(0, ".CollectConfig.CompressTolerance") << "Value" << "2"
-            << QStringList {Store + " - Error - " + ch(0, ".CollectConfig.CompressTolerance") + injected}
-            << QList<int>();
+        QTest::newRow("writing a row") << ch(0, ".CollectConfig.CompressTolerance") << "Value"
+                                       << "2"
+                                       << QStringList {Store + " - Error - " + ch(0, ".CollectConfig.CompressTolerance")
+                                                       + injected}
+                                       << QList<int>();
         QTest::newRow("a net of eleven elements")
             << QString() << QString() << "1 2 3 4 5 6 7 8 9 10 11"
             << QStringList {"The net \"1 2 3 4 5 6 7 8 9 10 11\" has 11 elements; a node address holds at most 10."}
             << QList<int>();
         // Reserving uses TestAndSet: only the release writes Reservation.
         QTest::newRow("release at the end, channel 3")
-            << ch(3, ".Reservation") << "Value" << "2"
+            << ch(3, ".Reservation") << "Value"
+            << "2"
             << QStringList {Store + " - Reservation error - " + ch(3, ".Reservation") + injected,
                             Store + " - Channel 3 is used by another application."}
             << QList<int> {3, 4, 5, 6, 7, 8, 9};

@@ -51,9 +51,21 @@ inline QByteArray plantJson(const QString &configured = QStringLiteral("[]"), in
 inline QStringList filterRow(const QString &name, const QString &time = QStringLiteral("5"),
                              const QString &mode = QStringLiteral("Standard"))
 {
-    return {QString(), name, time, mode, QStringLiteral("0.5"), QStringLiteral("Disabled"), QStringLiteral("60"),
-            QStringLiteral("Disabled"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Disabled"),
-            QStringLiteral("0"), QStringLiteral("0"), QString(), QStringLiteral("0")};
+    return {QString(),
+            name,
+            time,
+            mode,
+            QStringLiteral("0.5"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("60"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("Disabled"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QString(),
+            QStringLiteral("0")};
 }
 
 inline QStringList channelRow(const QString &physId, const QString &net = QStringLiteral("0"),

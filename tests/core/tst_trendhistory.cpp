@@ -48,10 +48,10 @@ private slots:
         TextTable t(ChCol::Count, 1);
         addRow(t, QStringLiteral("NET1.A"), test::userNumbers(QStringLiteral("86.5139430898376")), Ok);
         addRow(t, QStringLiteral("NET1.B"), QStringLiteral("7"), Hard);
-        addRow(t, QString(), QStringLiteral("1"), Ok);                       // no PhysId
-        addRow(t, QStringLiteral("NET1.C"), QStringLiteral("True"), Ok);     // no number
+        addRow(t, QString(), QStringLiteral("1"), Ok);                   // no PhysId
+        addRow(t, QStringLiteral("NET1.C"), QStringLiteral("True"), Ok); // no number
         addRow(t, QStringLiteral("NET1.D"), QStringLiteral("old"), Ok);
-        addRow(t, QStringLiteral("NET1.E"), QStringLiteral("3"), Ok);        // below the rows read
+        addRow(t, QStringLiteral("NET1.E"), QStringLiteral("3"), Ok); // below the rows read
         TrendHistory h;
         QCOMPARE(h.collect(t, 5, 1000), 2);
         QCOMPARE(h.channels(), (QStringList {"NET1.A", "NET1.B"}));
@@ -61,7 +61,7 @@ private slots:
         QVERIFY(a[0].ok);
         QVERIFY(!h.samples(QStringLiteral("NET1.B"))[0].ok);
         QCOMPARE(h.samples(QStringLiteral("NET1.B"))[0].status, Hard);
-        QCOMPARE(h.collect(t, 0, 2000), 0); // a pass that read nothing
+        QCOMPARE(h.collect(t, 0, 2000), 0);  // a pass that read nothing
         QCOMPARE(h.collect(t, 99, 3000), 3); // past the table: up to its end
     }
 
@@ -73,10 +73,12 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::newRow("ok") << Ok << true;
         QTest::newRow("compress") << QStringLiteral("[Compress enabled.]") << true;
-        QTest::newRow("actions") << QStringLiteral("[Condition action, on start IdNo = + 1.][HeartBeat action.]") << true;
+        QTest::newRow("actions") << QStringLiteral("[Condition action, on start IdNo = + 1.][HeartBeat action.]")
+                                 << true;
         QTest::newRow("hard") << Hard << false;
-        QTest::newRow("soft + compress")
-            << QStringLiteral("[Soft warning, point data is valid with high or low warning.][Compress enabled.]") << false;
+        QTest::newRow("soft + compress") << QStringLiteral(
+            "[Soft warning, point data is valid with high or low warning.][Compress enabled.]")
+                                         << false;
         QTest::newRow("condition") << QStringLiteral("[Condition warning, point data valid.]") << false;
         QTest::newRow("PC AQ") << QStringLiteral("[PC AQ warning.]") << false;
         QTest::newRow("internal") << QStringLiteral("[Internal warning, see channel error code.]") << false;
@@ -139,12 +141,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("C") << "C" << "86.5139430898376" << "86.5139";
-        QTest::newRow("de") << "de_DE" << "86,5139430898376" << "86,5139";
-        QTest::newRow("whole") << "C" << "5" << "5";
-        QTest::newRow("small") << "C" << "0.000123456789" << "0.000123457";
-        QTest::newRow("no number") << "C" << "True" << "";
-        QTest::newRow("empty") << "C" << "" << "";
+        QTest::newRow("C") << "C"
+                           << "86.5139430898376"
+                           << "86.5139";
+        QTest::newRow("de") << "de_DE"
+                            << "86,5139430898376"
+                            << "86,5139";
+        QTest::newRow("whole") << "C"
+                               << "5"
+                               << "5";
+        QTest::newRow("small") << "C"
+                               << "0.000123456789"
+                               << "0.000123457";
+        QTest::newRow("no number") << "C"
+                                   << "True"
+                                   << "";
+        QTest::newRow("empty") << "C"
+                               << ""
+                               << "";
     }
     void roundedValue()
     {

@@ -15,9 +15,10 @@ namespace {
 void fillValid(Plant &p)
 {
     p.setFilters({
-        {QString(), "Fast", "1", "Standard", "0.5", "Enabled", "60", "Over", "0", "100", "Inside", "0", "10", Level, "2"},
-        {QString(), "Slow", "10", "Optimise measured line", "0", "Disabled", "0", "Disabled", "0", "0", "Disabled",
-         "0", "0", QString(), "0"},
+        {QString(), "Fast", "1", "Standard", "0.5", "Enabled", "60", "Over", "0", "100", "Inside", "0", "10", Level,
+         "2"},
+        {QString(), "Slow", "10", "Optimise measured line", "0", "Disabled", "0", "Disabled", "0", "0", "Disabled", "0",
+         "0", QString(), "0"},
     });
     p.setChannels({channelRow(Temp, "0", "Fast"), channelRow(Level, "2", "Slow", "InActive")});
 }
@@ -53,8 +54,8 @@ private slots:
         };
         // Passing cases.
         row("valid as filled", {}, "");
-        row("0 tolerance and HB Secs, TH min == TH max, empty Con physID with Disabled", {"F1:4=0", "F1:6=0", "F1:9=0",
-            "F1:10=Disabled", "F1:13="}, "");
+        row("0 tolerance and HB Secs, TH min == TH max, empty Con physID with Disabled",
+            {"F1:4=0", "F1:6=0", "F1:9=0", "F1:10=Disabled", "F1:13="}, "");
         row("net 1 2", {"F1:14=1 2", "C1:2=1 2"}, "");
         row("Con min == Con max", {"F1:12=0"}, "");
         row("exponent form", {"F1:2=1e1"}, "");
@@ -76,10 +77,12 @@ private slots:
         row("HB Secs real", {"F1:6=1.5"}, "HB Secs is not a valid Integer-value.");
         row("HB Secs beyond 32 bits", {"F1:6=2147483648"}, "HB Secs is not a valid Integer-value.");
         row("HB Secs negative", {"F1:6=-1"}, "HB Secs is not a positiv number.");
-        row("threshold function", {"F1:7=Above"}, "A valid Value for Threshold function must be selected for all filters!");
+        row("threshold function", {"F1:7=Above"},
+            "A valid Value for Threshold function must be selected for all filters!");
         row("TH max empty", {"F1:9="}, "Threshold values must be selected for all filters!");
         row("TH min text", {"F1:8=low"}, "Threshold value is not a valid Real-value.");
-        row("TH min above TH max, function Disabled", {"F2:8=1"}, "TH min must be smaller than TH max for all filters!");
+        row("TH min above TH max, function Disabled", {"F2:8=1"},
+            "TH min must be smaller than TH max for all filters!");
         row("condition function", {"F1:10=Never"}, "A valid condition function must be selected for all filters!");
         row("Con min empty", {"F1:11="}, "A value must be selected for Con. low for all filters!");
         row("Con min text", {"F1:11=a"}, "Con. low is not a valid Real-value.");
@@ -154,13 +157,15 @@ private slots:
                             "C2:3 A valid filter must be selected for all channels!"};
         QTest::newRow("two empty filter names")
             << QStringList {"F1:1=", "F2:1="}
-            << QStringList {"F2:1 All filters must be assigned a uniqe name!", "F2:1 All filters must be assigned a name!",
+            << QStringList {"F2:1 All filters must be assigned a uniqe name!",
+                            "F2:1 All filters must be assigned a name!",
                             "C1:3 A valid filter must be selected for all channels!",
                             "C2:3 A valid filter must be selected for all channels!"};
         QTest::newRow("every later twin, an empty PhysId none")
             << QStringList {"C2:1=" + Temp, "C3:0=Active", "C3:1=" + Temp, "C3:2=0", "C3:3=Fast", "C4:0=Active",
-                            "C4:2=0", "C4:3=Fast", "C5:0=Active", "C5:2=0", "C5:3=Fast"}
-            << QStringList {"C4:1 PhysID must be selected for all channels!", "C5:1 PhysID must be selected for all channels!",
+                            "C4:2=0",       "C4:3=Fast",   "C5:0=Active",  "C5:2=0", "C5:3=Fast"}
+            << QStringList {"C4:1 PhysID must be selected for all channels!",
+                            "C5:1 PhysID must be selected for all channels!",
                             "C2:1 Two channels cannot have the same physId! - " + Temp,
                             "C3:1 Two channels cannot have the same physId! - " + Temp};
     }
@@ -302,10 +307,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("de: commas") << "de_DE" << QStringList {"F1:4=0,5", "F1:8=1,5", "F1:2=2,5"} << QString();
         QTest::newRow("de: point form") << "de_DE" << QStringList {"F1:4=0.5", "F1:2=0.25"} << QString();
-        QTest::newRow("de: group separator") << "de_DE" << QStringList {"F1:2=1.000,5"}
-                                             << "Sample Time is not a valid Real-value.";
-        QTest::newRow("de: HB Secs with a comma") << "de_DE" << QStringList {"F1:6=5,0"}
-                                                  << "HB Secs is not a valid Integer-value.";
+        QTest::newRow("de: group separator")
+            << "de_DE" << QStringList {"F1:2=1.000,5"} << "Sample Time is not a valid Real-value.";
+        QTest::newRow("de: HB Secs with a comma")
+            << "de_DE" << QStringList {"F1:6=5,0"} << "HB Secs is not a valid Integer-value.";
         QTest::newRow("C: comma") << "C" << QStringList {"F1:4=0,5"} << "Compress tolerance is not a valid Real-value.";
     }
     void realsInUserLocale()
@@ -372,13 +377,14 @@ private slots:
         Plant p;
         fillValid(p);
         QVERIFY(!validateConfiguration(*p.env));
-        QCOMPARE(p.net.callLog(true), (QStringList {
-            "#1 EnableExceptions  := True",
-            "#1 PhysId NET1.DL.KVprogCh.ProgramStatus.State := \"NET1.DL.KVprogCh.ProgramStatus.State\"",
-            "#1 Value NET1.DL.KVprogCh.ProgramStatus.State -> 3",
-            "#1 PhysId NET1.DL.MasterResetTestStr := \"NET1.DL.MasterResetTestStr\"",
-            "#1 Value NET1.DL.MasterResetTestStr -> \"mertolavikusena\"",
-        }));
+        QCOMPARE(p.net.callLog(true),
+                 (QStringList {
+                     "#1 EnableExceptions  := True",
+                     "#1 PhysId NET1.DL.KVprogCh.ProgramStatus.State := \"NET1.DL.KVprogCh.ProgramStatus.State\"",
+                     "#1 Value NET1.DL.KVprogCh.ProgramStatus.State -> 3",
+                     "#1 PhysId NET1.DL.MasterResetTestStr := \"NET1.DL.MasterResetTestStr\"",
+                     "#1 Value NET1.DL.MasterResetTestStr -> \"mertolavikusena\"",
+                 }));
         QVERIFY(p.platform.boxes.isEmpty());
     }
 

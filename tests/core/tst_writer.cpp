@@ -60,14 +60,22 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QList<int>>("elements"); // empty: refused
 
-        QTest::newRow("local") << "0" << "31" << QList<int> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("one hop") << "5" << "31" << QList<int> {5, 31, 0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("empty net") << "" << "31" << QList<int> {31, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("two hops") << "12 3" << "7" << QList<int> {12, 3, 7, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("ten elements") << "1 2 3 4 5 6 7 8 9 10" << "7" << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("eleven elements") << "1 2 3 4 5 6 7 8 9 10 11" << "7" << QList<int>();
-        QTest::newRow("element beyond a byte") << "300" << "7" << QList<int>();
-        QTest::newRow("not a number") << "1 x" << "7" << QList<int>();
+        QTest::newRow("local") << "0"
+                               << "31" << QList<int> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("one hop") << "5"
+                                 << "31" << QList<int> {5, 31, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("empty net") << ""
+                                   << "31" << QList<int> {31, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("two hops") << "12 3"
+                                  << "7" << QList<int> {12, 3, 7, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("ten elements") << "1 2 3 4 5 6 7 8 9 10"
+                                      << "7" << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("eleven elements") << "1 2 3 4 5 6 7 8 9 10 11"
+                                         << "7" << QList<int>();
+        QTest::newRow("element beyond a byte") << "300"
+                                               << "7" << QList<int>();
+        QTest::newRow("not a number") << "1 x"
+                                      << "7" << QList<int>();
     }
     void nodeAddress()
     {
@@ -94,15 +102,20 @@ private slots:
     void extraction_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("filter");   // the row's "Filter"
+        QTest::addColumn<QString>("filter"); // the row's "Filter"
         QTest::addColumn<int>("functionCode");
         QTest::addColumn<QString>("sampleTime"); // tells which filter row was used
 
-        QTest::newRow("active standard") << "Active" << "Std" << 1 << "1";
-        QTest::newRow("active calculated line") << "Active" << "Calc" << 2 << "2";
-        QTest::newRow("active measured line") << "Active" << "Meas" << 3 << "3";
-        QTest::newRow("inactive measured line") << "InActive" << "Meas" << 0 << "3";
-        QTest::newRow("unknown filter uses the last row") << "Active" << "Gone" << 3 << "3";
+        QTest::newRow("active standard") << "Active"
+                                         << "Std" << 1 << "1";
+        QTest::newRow("active calculated line") << "Active"
+                                                << "Calc" << 2 << "2";
+        QTest::newRow("active measured line") << "Active"
+                                              << "Meas" << 3 << "3";
+        QTest::newRow("inactive measured line") << "InActive"
+                                                << "Meas" << 0 << "3";
+        QTest::newRow("unknown filter uses the last row") << "Active"
+                                                          << "Gone" << 3 << "3";
     }
     void extraction()
     {
@@ -166,16 +179,17 @@ private slots:
             return member + " " + path + " := " + v;
         };
         auto ref = [&](const QString &target, const QString &physId, const QString &addr, int type, int sw, int bit) {
-            return QStringList {set("InValue", target + ".PhysID", '"' + physId + '"'),
-                                set("InValue", target + ".Node.Code", QString::number(0x4C21)), // both nodes' capabilities
-                                set("InValue", target + ".Node.StdChannel", "\"False\""),
-                                set("InValue", target + ".Node.DeviceType", "0"),
-                                set("InValue", target + ".Node.NodeAddr", '"' + addr + '"'),
-                                set("InValue", target + ".Variable.VarDataType", QString::number(type)),
-                                set("InValue", target + ".Variable.VarSWNo", QString::number(sw)),
-                                set("InValue", target + ".Variable.VarOffset", "0"),
-                                set("InValue", target + ".Variable.VarBit", QString::number(bit)),
-                                "DoWrite " + target + " () -> Empty"};
+            return QStringList {
+                set("InValue", target + ".PhysID", '"' + physId + '"'),
+                set("InValue", target + ".Node.Code", QString::number(0x4C21)), // both nodes' capabilities
+                set("InValue", target + ".Node.StdChannel", "\"False\""),
+                set("InValue", target + ".Node.DeviceType", "0"),
+                set("InValue", target + ".Node.NodeAddr", '"' + addr + '"'),
+                set("InValue", target + ".Variable.VarDataType", QString::number(type)),
+                set("InValue", target + ".Variable.VarSWNo", QString::number(sw)),
+                set("InValue", target + ".Variable.VarOffset", "0"),
+                set("InValue", target + ".Variable.VarBit", QString::number(bit)),
+                "DoWrite " + target + " () -> Empty"};
         };
         w.read->setPhysId(Level);
         const int levelSw = w.read->internalAddress(), levelBit = w.read->bitNo();
@@ -204,8 +218,8 @@ private slots:
         expected += ref(c + ".CollectConfig.Condition", Level, "\\x02\\x07\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00", 7,
                         levelSw, levelBit);
         expected += set("Value", c + ".ChError.His[4]", "False");
-        expected += ref(c + ".CollectConfig.CollectVariable", Speed, "\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00",
-                        4, speedSw, speedBit);
+        expected += ref(c + ".CollectConfig.CollectVariable", Speed,
+                        "\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00", 4, speedSw, speedBit);
         expected += set("Value", c + ".ChConfig.Functions", "2");
         QCOMPARE(w.p.writes(), expected);
 
@@ -224,8 +238,10 @@ private slots:
     {
         QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("conNet");
-        QTest::newRow("collect net") << "1 2 3 4 5 6 7 8 9 10 11" << "0";
-        QTest::newRow("condition net") << "0" << "1 1 1 1 1 1 1 1 1 1 1 1";
+        QTest::newRow("collect net") << "1 2 3 4 5 6 7 8 9 10 11"
+                                     << "0";
+        QTest::newRow("condition net") << "0"
+                                       << "1 1 1 1 1 1 1 1 1 1 1 1";
     }
     void tooLongNetRefusedBeforeAnyWrite()
     {
@@ -295,7 +311,8 @@ private slots:
         const QStringList log = w.p.net.callLog();
         const int at = log.indexOf("PhysId NET1.DL.ChIntBuffer := \"NET1.DL.ChIntBuffer\"");
         QVERIFY(at >= 0);
-        QCOMPARE(log.mid(at + 1, 2), (QStringList {"DataType NET1.DL.ChIntBuffer := 50", "OffSet NET1.DL.ChIntBuffer := -6"}));
+        QCOMPARE(log.mid(at + 1, 2),
+                 (QStringList {"DataType NET1.DL.ChIntBuffer := 50", "OffSet NET1.DL.ChIntBuffer := -6"}));
         QVERIFY(QRegularExpression("^Value NET1.DL.ChIntBuffer -> (1\\d)$").match(log.last()).hasMatch());
     }
 

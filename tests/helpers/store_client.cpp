@@ -48,8 +48,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption bus(QStringLiteral("bus"), QStringLiteral("D-Bus address"), QStringLiteral("address"));
-    const QCommandLineOption datalogger(QStringLiteral("datalogger"), QStringLiteral("datalogger"), QStringLiteral("path"));
-    const QCommandLineOption collect(QStringLiteral("collect"), QStringLiteral("collect variable"), QStringLiteral("path"));
+    const QCommandLineOption datalogger(QStringLiteral("datalogger"), QStringLiteral("datalogger"),
+                                        QStringLiteral("path"));
+    const QCommandLineOption collect(QStringLiteral("collect"), QStringLiteral("collect variable"),
+                                     QStringLiteral("path"));
     const QCommandLineOption channels(QStringLiteral("channels"), QStringLiteral("rows"), QStringLiteral("n"));
     parser.addOptions({bus, datalogger, collect, channels});
     parser.process(app);

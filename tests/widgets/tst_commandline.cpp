@@ -22,15 +22,18 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<bool>("dbusWhenServiceUp");
         QTest::addColumn<bool>("dbusWhenServiceDown");
-        QTest::newRow("nothing") << QStringList {} << "" << "" << Mode::Auto << true << false;
-        QTest::newRow("a file") << QStringList {"plant.configuration"} << "plant.configuration" << "" << Mode::Auto
-                                << true << false;
-        QTest::newRow("dbus") << QStringList {"--device-server", "dbus"} << "" << "" << Mode::DBus << true << true;
-        QTest::newRow("embedded, any case") << QStringList {"--device-server=Embedded", "a.configuration"}
-                                            << "a.configuration" << "" << Mode::Embedded << false << false;
+        QTest::newRow("nothing") << QStringList {} << ""
+                                 << "" << Mode::Auto << true << false;
+        QTest::newRow("a file") << QStringList {"plant.configuration"} << "plant.configuration"
+                                << "" << Mode::Auto << true << false;
+        QTest::newRow("dbus") << QStringList {"--device-server", "dbus"} << ""
+                              << "" << Mode::DBus << true << true;
+        QTest::newRow("embedded, any case")
+            << QStringList {"--device-server=Embedded", "a.configuration"} << "a.configuration"
+            << "" << Mode::Embedded << false << false;
         // A network file is for the embedded simulator: auto keeps to it.
-        QTest::newRow("network") << QStringList {"--network", "plant.json"} << "" << "plant.json" << Mode::Auto
-                                 << false << false;
+        QTest::newRow("network") << QStringList {"--network", "plant.json"} << ""
+                                 << "plant.json" << Mode::Auto << false << false;
         QTest::newRow("network and dbus") << QStringList {"--network", "plant.json", "--device-server", "dbus"} << ""
                                           << "plant.json" << Mode::DBus << true << true;
     }

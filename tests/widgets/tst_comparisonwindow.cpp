@@ -55,8 +55,10 @@ void TestComparisonWindow::compareFilterExportAndStore()
     QVERIFY(cw);
     QVERIFY(cw->isVisible());
     QVERIFY(cw->isWindow() && !cw->isModal());
-    QVERIFY(f.network.callLog().filter(QRegularExpression(" := |^DoWrite|TestAndSet")).filter(
-        QRegularExpression("^(Value|InValue|DoWrite|TestAndSet)")).isEmpty());
+    QVERIFY(f.network.callLog()
+                .filter(QRegularExpression(" := |^DoWrite|TestAndSet"))
+                .filter(QRegularExpression("^(Value|InValue|DoWrite|TestAndSet)"))
+                .isEmpty());
     // The new row takes the lowest free channel; channel 0's PhysId is in no row.
     QCOMPARE(column(cw->table, 2), (QStringList {"full write", "reset offered"}));
     QCOMPARE(column(cw->table, 1), (QStringList {"1", "0"}));
@@ -71,7 +73,9 @@ void TestComparisonWindow::compareFilterExportAndStore()
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("Row,Channel,Action,Details"));
-    QCOMPARE(lines[1], QStringLiteral("1,1,full write,\"NET2.PLC_Cooling.FlowRate - new, on the lowest free channel (channel 0 if the unused channels are reset)\""));
+    QCOMPARE(lines[1],
+             QStringLiteral("1,1,full write,\"NET2.PLC_Cooling.FlowRate - new, on the lowest free channel (channel 0 "
+                            "if the unused channels are reset)\""));
 
     // Store...: the normal store (its question first), then its outcome
     // here; answering No to the reset keeps channel 0.

@@ -29,10 +29,35 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A small readable file: one channel, the default filter, one comment line.
 QByteArray sampleFile()
 {
-    const QStringList lines {"----------", "Active", "NET1.PLC_Boiler.Temperature", "0", "Default filter", "boiler",
-                             "EndOfChannelOverview", "----------", "Default filter", "5", "Standard", "5", "Disabled",
-                             "60", "Disabled", "0", "0", "Disabled", "0", "0", "", "0", "EndOfFilters", "----------",
-                             "from the file", "EndOfComments", "----------", "Date:", "01.02.2026"};
+    const QStringList lines {"----------",
+                             "Active",
+                             "NET1.PLC_Boiler.Temperature",
+                             "0",
+                             "Default filter",
+                             "boiler",
+                             "EndOfChannelOverview",
+                             "----------",
+                             "Default filter",
+                             "5",
+                             "Standard",
+                             "5",
+                             "Disabled",
+                             "60",
+                             "Disabled",
+                             "0",
+                             "0",
+                             "Disabled",
+                             "0",
+                             "0",
+                             "",
+                             "0",
+                             "EndOfFilters",
+                             "----------",
+                             "from the file",
+                             "EndOfComments",
+                             "----------",
+                             "Date:",
+                             "01.02.2026"};
     return (lines.join("\r\n") + "\r\n").toLatin1();
 }
 
@@ -72,15 +97,24 @@ void TestFile::defaultExtension_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("used");
-    QTest::newRow("no extension") << "/tmp/plant" << "/tmp/plant.configuration";
-    QTest::newRow("own extension") << "/tmp/plant.configuration" << "/tmp/plant.configuration";
-    QTest::newRow("upper case") << "/tmp/PLANT.CONFIGURATION" << "/tmp/PLANT.CONFIGURATION";
-    QTest::newRow("short extension") << "/tmp/plant.txt" << "/tmp/plant.txt.configuration";
-    QTest::newRow("any 14-character tail with a full stop") << "/tmp/a.bcdefghijklmn" << "/tmp/a.bcdefghijklmn";
-    QTest::newRow("full stop 13 from the end") << "/tmp/a.bcdefghijklm" << "/tmp/a.bcdefghijklm.configuration";
-    QTest::newRow("full stop 15 from the end") << "/tmp/a.configurations" << "/tmp/a.configurations.configuration";
-    QTest::newRow("shorter than 14") << ".config" << ".config.configuration";
-    QTest::newRow("exactly the extension") << ".configuration" << ".configuration";
+    QTest::newRow("no extension") << "/tmp/plant"
+                                  << "/tmp/plant.configuration";
+    QTest::newRow("own extension") << "/tmp/plant.configuration"
+                                   << "/tmp/plant.configuration";
+    QTest::newRow("upper case") << "/tmp/PLANT.CONFIGURATION"
+                                << "/tmp/PLANT.CONFIGURATION";
+    QTest::newRow("short extension") << "/tmp/plant.txt"
+                                     << "/tmp/plant.txt.configuration";
+    QTest::newRow("any 14-character tail with a full stop") << "/tmp/a.bcdefghijklmn"
+                                                            << "/tmp/a.bcdefghijklmn";
+    QTest::newRow("full stop 13 from the end") << "/tmp/a.bcdefghijklm"
+                                               << "/tmp/a.bcdefghijklm.configuration";
+    QTest::newRow("full stop 15 from the end") << "/tmp/a.configurations"
+                                               << "/tmp/a.configurations.configuration";
+    QTest::newRow("shorter than 14") << ".config"
+                                     << ".config.configuration";
+    QTest::newRow("exactly the extension") << ".configuration"
+                                           << ".configuration";
 }
 
 void TestFile::defaultExtension()
@@ -98,7 +132,9 @@ void TestFile::saveOnNewDocumentIsSaveAs()
     f.platform.savePaths.enqueue(dir.filePath("first"));
     f.form1->Save1->trigger();
     const QString path = dir.filePath("first.configuration");
-    QCOMPARE(f.platform.fileDialogs, QStringList {"save: Save Config-file As | Config files (*.configuration)|*.CONFIGURATION|All files (*.*)|*.*"});
+    QCOMPARE(
+        f.platform.fileDialogs,
+        QStringList {"save: Save Config-file As | Config files (*.configuration)|*.CONFIGURATION|All files (*.*)|*.*"});
     QVERIFY(QFile::exists(path));
     QVERIFY(f.doc.saved());
     QCOMPARE(f.doc.fileName(), path);
@@ -321,10 +357,14 @@ void TestFile::openAppliesExtension_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opened"); // "" : the file does not exist
-    QTest::newRow("name without extension") << "plant" << "plant.configuration";
-    QTest::newRow("full name") << "plant.configuration" << "plant.configuration";
-    QTest::newRow("short extension gets it too") << "plant.txt" << "";
-    QTest::newRow("missing file") << "nothing" << "";
+    QTest::newRow("name without extension") << "plant"
+                                            << "plant.configuration";
+    QTest::newRow("full name") << "plant.configuration"
+                               << "plant.configuration";
+    QTest::newRow("short extension gets it too") << "plant.txt"
+                                                 << "";
+    QTest::newRow("missing file") << "nothing"
+                                  << "";
 }
 
 void TestFile::openAppliesExtension()
@@ -339,7 +379,9 @@ void TestFile::openAppliesExtension()
     f.doc.setComments({"before"});
     f.platform.openPaths.enqueue(dir.filePath(typed));
     f.form1->Open1->trigger();
-    QCOMPARE(f.platform.fileDialogs, QStringList {"open: Open Config-file | Config files (*.configuration)|*.CONFIGURATION|All files (*.*)|*.*"});
+    QCOMPARE(
+        f.platform.fileDialogs,
+        QStringList {"open: Open Config-file | Config files (*.configuration)|*.CONFIGURATION|All files (*.*)|*.*"});
     if (opened.isEmpty()) {
         const QString path = FileCommands::withDefaultExtension(dir.filePath(typed));
         QCOMPARE(f.platform.texts("error"), QStringList {"The file does not exist! - " + path});
@@ -364,7 +406,8 @@ void TestFile::openReadFailure()
     QTemporaryDir dir;
     const QString path = dir.filePath("broken.configuration");
     // Channel records but no filter record.
-    writeFile(path, "----------\r\nActive\r\nNET1.A\r\n0\r\nDefault filter\r\n\r\nEndOfChannelOverview\r\nEndOfFilters\r\n");
+    writeFile(path,
+              "----------\r\nActive\r\nNET1.A\r\n0\r\nDefault filter\r\n\r\nEndOfChannelOverview\r\nEndOfFilters\r\n");
     MainWindowFixture f;
     f.doc.setComments({"previous"});
     f.platform.openPaths.enqueue(path);
@@ -383,7 +426,8 @@ void TestFile::openReadFailure()
     f.form1->Save1->trigger();
     QCOMPARE(f.platform.fileDialogs.last().left(5), QStringLiteral("save:"));
     QCOMPARE(f.platform.texts("error").size(), 2);
-    QVERIFY2(f.platform.texts("error").last().contains("the filter table has no rows"), qPrintable(f.platform.texts("error").last()));
+    QVERIFY2(f.platform.texts("error").last().contains("the filter table has no rows"),
+             qPrintable(f.platform.texts("error").last()));
     QVERIFY(!QFile::exists(copy));
     QVERIFY(!f.doc.saved());
 }
@@ -416,8 +460,10 @@ void TestFile::openSomethingThatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("what");
-    QTest::newRow("folder") << "folder" << "a folder";
-    QTest::newRow("FIFO") << "fifo" << "a FIFO (named pipe)";
+    QTest::newRow("folder") << "folder"
+                            << "a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "a FIFO (named pipe)";
 }
 
 void TestFile::openSomethingThatIsNoFile()
@@ -442,7 +488,8 @@ void TestFile::openSomethingThatIsNoFile()
     f.platform.answers.enqueue(Answer::Yes);
     f.form1->SaveAs1->trigger();
     QCOMPARE(f.platform.texts("error").size(), 2);
-    QCOMPARE(f.platform.texts("error").last(), "Cannot write the file \"" + path + "\": it is " + what + ", not a file.");
+    QCOMPARE(f.platform.texts("error").last(),
+             "Cannot write the file \"" + path + "\": it is " + what + ", not a file.");
     QVERIFY(!QFileInfo(path).isFile());
 }
 

@@ -92,14 +92,14 @@ void TestFilterTable::usedColumn_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("channelFilters");
     QTest::addColumn<QStringList>("used");
-    QTest::newRow("no channel names a filter") << QStringList {"Default filter", "Fast"} << QStringList {""}
-                                               << QStringList {"NO", "NO"};
-    QTest::newRow("two filters of one name") << QStringList {"Fast", "Slow", "Fast"} << QStringList {"x", "Fast"}
-                                             << QStringList {"YES", "NO", "YES"};
+    QTest::newRow("no channel names a filter")
+        << QStringList {"Default filter", "Fast"} << QStringList {""} << QStringList {"NO", "NO"};
+    QTest::newRow("two filters of one name")
+        << QStringList {"Fast", "Slow", "Fast"} << QStringList {"x", "Fast"} << QStringList {"YES", "NO", "YES"};
     QTest::newRow("case-sensitive") << QStringList {"fast", "Fast"} << QStringList {"Fast"}
                                     << QStringList {"NO", "YES"};
-    QTest::newRow("empty name matches an empty Filter") << QStringList {"", "A"} << QStringList {"A", ""}
-                                                        << QStringList {"YES", "YES"};
+    QTest::newRow("empty name matches an empty Filter")
+        << QStringList {"", "A"} << QStringList {"A", ""} << QStringList {"YES", "YES"};
 }
 
 void TestFilterTable::usedColumn()

@@ -82,8 +82,8 @@ private slots:
     {
         MainWindowFixture f;
         const QList<QKeySequence> tableKeys {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
-                                             QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_Delete),
-                                             QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F4),
+                                             QKeySequence(Qt::Key_Insert),       QKeySequence(Qt::Key_Delete),
+                                             QKeySequence(Qt::Key_F2),           QKeySequence(Qt::Key_F4),
                                              QKeySequence(Qt::Key_F10)};
         QHash<QKeySequence, QString> seen;
         for (QMenu *m : allMenus(f.form1->menuBar()))

@@ -94,9 +94,13 @@ void TestLoadDataWindow::fillsCellsAndColoursStatus()
     QVERIFY(idle.isValid() && idle.red() == idle.green() && idle.green() == idle.blue());
     const QColor colours[] = {StatusColourDelegate::background(StatusSeverity::Ok),
                               StatusColourDelegate::background(StatusSeverity::Warning),
-                              StatusColourDelegate::background(StatusSeverity::Hard), QColor(), idle, idle, idle};
-    const QColor plain = image.pixelColor(f.grid()->visualRect(f.grid()->model()->index(4, ChCol::Comments)).topLeft()
-                                          + QPoint(4, 3));
+                              StatusColourDelegate::background(StatusSeverity::Hard),
+                              QColor(),
+                              idle,
+                              idle,
+                              idle};
+    const QColor plain =
+        image.pixelColor(f.grid()->visualRect(f.grid()->model()->index(4, ChCol::Comments)).topLeft() + QPoint(4, 3));
     for (int r = 1; r <= 7; ++r) {
         const QModelIndex index = f.grid()->model()->index(r, ChCol::SampleStatus);
         QCOMPARE(index.data().toString(), status[r - 1]);
@@ -125,7 +129,8 @@ void TestLoadDataWindow::refreshRepeatsWhileIdle()
 {
     MainWindowFixture f;
     TForm1 &w = *f.form1;
-    QCOMPARE(w.Refreshdataevery1->title().remove(QLatin1Char('&')), QStringLiteral("Refresh data every")); // '&': its mnemonic
+    QCOMPARE(w.Refreshdataevery1->title().remove(QLatin1Char('&')),
+             QStringLiteral("Refresh data every")); // '&': its mnemonic
     QVERIFY(w.Datalogger1->actions().contains(w.Refreshdataevery1->menuAction()));
     QVERIFY(w.Refreshoff1->isChecked());
     QVERIFY(!w.Timer4->isActive());
@@ -147,8 +152,8 @@ void TestLoadDataWindow::refreshRepeatsWhileIdle()
 void TestLoadDataWindow::refreshWaitsWhileBusy_data()
 {
     QTest::addColumn<QString>("busy");
-    for (const char *b : {"dialog open", "main window disabled", "channel picker open", "filter picker open",
-                          "operation running"})
+    for (const char *b :
+         {"dialog open", "main window disabled", "channel picker open", "filter picker open", "operation running"})
         QTest::newRow(b) << QString::fromLatin1(b);
 }
 

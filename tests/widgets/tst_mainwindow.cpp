@@ -63,9 +63,9 @@ void TestMainWindow::startUp()
     QCOMPARE(f.grid()->rowHeight(1), 21);
     QVERIFY(f.grid()->isRowHidden(0));
     QCOMPARE(f.doc.filters().cell(FiCol::Name, 1), QStringLiteral("Default filter"));
-    for (QWidget *hidden : std::initializer_list<QWidget *> {w.Button2, w.Button3, w.Button4, w.Button9, w.Button10,
-                                                              w.Button11, w.Panel1, w.Panel3, w.Panel4, w.ListBox2,
-                                                              w.progressPanel().panel()})
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *> {w.Button2, w.Button3, w.Button4, w.Button9, w.Button10, w.Button11, w.Panel1,
+                                           w.Panel3, w.Panel4, w.ListBox2, w.progressPanel().panel()})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
     QCOMPARE(w.Button4->size(), QSize(30, 16));
     QCOMPARE(w.Button2->size(), QSize(16, 16));
@@ -80,7 +80,8 @@ void TestMainWindow::startUp()
     // Every instance gets EnableExceptions set at once.
     QVERIFY(f.network.callLog().filter("EnableExceptions").size() >= 2);
     // The dialogs are windows of their own.
-    for (QWidget *d : std::initializer_list<QWidget *> {f.form2.get(), f.form3.get(), f.form4.get(), f.form5.get(), f.form6.get()})
+    for (QWidget *d :
+         std::initializer_list<QWidget *> {f.form2.get(), f.form3.get(), f.form4.get(), f.form5.get(), f.form6.get()})
         QVERIFY(d->isWindow() && !d->parentWidget());
 }
 
@@ -90,16 +91,23 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("caption");
     const QList<std::array<const char *, 3>> items {
-        {"File", "New1", "New"}, {"File", "Open1", "Open"}, {"File", "Save1", "Save"},
-        {"File", "SaveAs1", "Save As"}, {"File", "ConfigfileInfo1", "Config-file Info"},
-        {"Edit", "Deletechannel1", "Delete channel-row (delete)"}, {"Edit", "Addchannel1", "Add channel-row (insert)"},
-        {"Edit", "Deletefilter1", "Delete filter-row (delete)"}, {"Edit", "Addfilter1", "Add filter-row (insert)"},
+        {"File", "New1", "New"},
+        {"File", "Open1", "Open"},
+        {"File", "Save1", "Save"},
+        {"File", "SaveAs1", "Save As"},
+        {"File", "ConfigfileInfo1", "Config-file Info"},
+        {"Edit", "Deletechannel1", "Delete channel-row (delete)"},
+        {"Edit", "Addchannel1", "Add channel-row (insert)"},
+        {"Edit", "Deletefilter1", "Delete filter-row (delete)"},
+        {"Edit", "Addfilter1", "Add filter-row (insert)"},
         {"Datalogger", "Selectcontroller1", "Select Datalogger"},
         {"Datalogger", "Storedatatodatalogger1", "Store configurations to datalogger"},
         {"Datalogger", "Loadconfigurationsfromdatalogger1", "Load configurations from datalogger"},
         {"Datalogger", "Loaddatafromdatalogger1", "Load data from datalogger"},
-        {"Datalogger", "MasterReset1", "MasterReset"}, {"Memory", "Memorystatus1", "Memory status"},
-        {"Help", "About1", "About"}, {"Help", "Help2", "Help"}};
+        {"Datalogger", "MasterReset1", "MasterReset"},
+        {"Memory", "Memorystatus1", "Memory status"},
+        {"Help", "About1", "About"},
+        {"Help", "Help2", "Help"}};
     for (const auto &i : items)
         QTest::newRow(i[1]) << i[0] << i[1] << i[2];
 }
@@ -143,7 +151,10 @@ void TestMainWindow::dialogsDisableMainWindowUntilClosed()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    struct Case { QAction *action; QDialog *dialog; };
+    struct Case {
+        QAction *action;
+        QDialog *dialog;
+    };
     for (Case c : {Case {f.form1->Selectcontroller1, f.form4.get()}, Case {f.form1->ConfigfileInfo1, f.form3.get()},
                    Case {f.form1->Memorystatus1, f.form5.get()}, Case {f.form1->About1, f.form2.get()},
                    Case {f.form1->MasterReset1, f.form6.get()}}) {
@@ -171,7 +182,8 @@ void TestMainWindow::closeQuery_data()
     QTest::newRow("saved: no question") << true << int(Answer::No) << "" << true << QStringList {};
     QTest::newRow("No closes without writing") << false << int(Answer::No) << "" << true << QStringList {};
     QTest::newRow("Cancel stays open") << false << int(Answer::Cancel) << "" << false << QStringList {};
-    QTest::newRow("Yes, dialog cancelled: stays open") << false << int(Answer::Yes) << "" << false << QStringList {saveAs};
+    QTest::newRow("Yes, dialog cancelled: stays open")
+        << false << int(Answer::Yes) << "" << false << QStringList {saveAs};
     QTest::newRow("Yes, saved: closes") << false << int(Answer::Yes) << "out" << true << QStringList {saveAs};
 }
 
@@ -638,7 +650,8 @@ void TestMainWindow::listPickerChoosesFilter()
     QCOMPARE(f.column(ChCol::Filter), (QStringList {"", "Fast", "", "Default filter", ""}));
     f.clickCell(ChCol::Filter, 5);
     f.clickButton(w.Button2);
-    const QPoint below(list->viewport()->width() / 2, list->visualItemRect(list->item(list->count() - 1)).bottom() + 20);
+    const QPoint below(list->viewport()->width() / 2,
+                       list->visualItemRect(list->item(list->count() - 1)).bottom() + 20);
     QVERIFY(!list->itemAt(below));
     doubleClick(below);
     QVERIFY(!w.listPickerOpen());

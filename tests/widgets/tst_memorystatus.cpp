@@ -46,7 +46,7 @@ private slots:
         QVERIFY(f.show());
         TForm5 &w = *f.form5;
         fillMemoryDocument(f.doc, {"Active|F1|NET1.A", "Active|F1|NET1.B", "InActive|F2|NET1.C", "Active|F2|"},
-             {"F1|1", "F2|2"});
+                           {"F1|1", "F2|2"});
         f.doc.setCapacity(8);
 
         f.form1->Memorystatus1->trigger();

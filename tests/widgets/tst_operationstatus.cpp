@@ -53,7 +53,8 @@ struct LogFixture : MainWindowFixture {
             QStringList channels;
             for (const QJsonValue &v : e.channels) {
                 const QJsonObject o = v.toObject();
-                channels << o["channel"].toVariant().toString() + ":" + o["physId"].toString() + ":" + o["outcome"].toString();
+                channels << o["channel"].toVariant().toString() + ":" + o["physId"].toString() + ":"
+                        + o["outcome"].toString();
             }
             if (!channels.isEmpty())
                 line += " | " + channels.join(",");
@@ -87,11 +88,13 @@ void TestOperationStatus::entriesPerOperation_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("store, reset taken") << "store yes yes"
+    QTest::newRow("store, reset taken")
+        << "store yes yes"
         << QStringList {"Reset unused channels | " + Aux + " | complete | 0:NET2.PLC_Cooling.ReturnTemp:reset",
                         Store + " | " + Aux
                             + " | complete | 0:NET2.PLC_Cooling.FlowRate:written,0:NET2.PLC_Cooling.ReturnTemp:reset"};
-    QTest::newRow("store, reset declined") << "store yes no"
+    QTest::newRow("store, reset declined")
+        << "store yes no"
         << QStringList {"Reset unused channels | " + Aux + " | declined",
                         Store + " | " + Aux + " | complete | 1:NET2.PLC_Cooling.FlowRate:written"};
     QTest::newRow("store not confirmed") << "store no" << QStringList {Store + " | " + Aux + " | cancelled"};
@@ -99,12 +102,14 @@ void TestOperationStatus::entriesPerOperation_data()
     QTest::newRow("load data") << "load data" << QStringList {"Load data from datalogger | " + Aux + " | complete"};
     QTest::newRow("load data, none selected")
         << "load data none" << QStringList {"Load data from datalogger | NONE | not complete"};
-    QTest::newRow("select, configurations found") << "select " + Aux
-        << QStringList {"Select Datalogger | " + Aux + " | complete"};
-    QTest::newRow("select, not a datalogger") << "select NET2.PLC_Cooling.FlowRate"
+    QTest::newRow("select, configurations found")
+        << "select " + Aux << QStringList {"Select Datalogger | " + Aux + " | complete"};
+    QTest::newRow("select, not a datalogger")
+        << "select NET2.PLC_Cooling.FlowRate"
         << QStringList {"Select Datalogger | NET2.PLC_Cooling.FlowRate | not a datalogger"};
     QTest::newRow("load configurations") << "load configurations"
-        << QStringList {"Load configurations from datalogger | " + Aux + " | complete"};
+                                         << QStringList {"Load configurations from datalogger | " + Aux
+                                                         + " | complete"};
     QTest::newRow("master reset") << "master reset" << QStringList {"MasterReset | " + Aux + " | complete"};
 }
 
@@ -116,7 +121,8 @@ void TestOperationStatus::entriesPerOperation()
     if (!scenario.endsWith(" none"))
         f.selectAux();
     if (scenario.startsWith("store")) {
-        f.setChannels({{"Active", "NET2.PLC_Cooling.FlowRate", "0", scenario.endsWith("invalid") ? "No such filter" : "Default filter"}});
+        f.setChannels({{"Active", "NET2.PLC_Cooling.FlowRate", "0",
+                        scenario.endsWith("invalid") ? "No such filter" : "Default filter"}});
         for (const QString &a : scenario.split(' ').mid(1))
             if (a == "yes" || a == "no" || a == "invalid")
                 f.platform.answers.enqueue(a == "no" ? Answer::No : Answer::Yes);

@@ -62,7 +62,8 @@ private slots:
             });
             QTest::keyClick(name, Qt::Key_Return);
         });
-        const QString chosen = platform.openFileName(QStringLiteral("Open Config-file"), QStringLiteral("All files (*.*)|*.*"));
+        const QString chosen =
+            platform.openFileName(QStringLiteral("Open Config-file"), QStringLiteral("All files (*.*)|*.*"));
         QVERIFY(!refused);
         QCOMPARE(chosen, dir.filePath(typed));
     }

@@ -46,9 +46,10 @@ private slots:
         f.channels().setCell(ChCol::Net, 1, QStringLiteral("12"));
         QVERIFY(panel->refreshPending());
         QCOMPARE(messages(panel), QStringList());
-        QTRY_COMPARE(messages(panel), (QStringList {"Sample Time is not a positiv number.",
-                                                    "Net is not the route to the variable's net! - 0",
-                                                    "PhysID is not a variable on the network! - NET1.PLC_Boiler.Nowhere"}));
+        QTRY_COMPARE(
+            messages(panel),
+            (QStringList {"Sample Time is not a positiv number.", "Net is not the route to the variable's net! - 0",
+                          "PhysID is not a variable on the network! - NET1.PLC_Boiler.Nowhere"}));
         QCOMPARE(panel->windowTitle(), QStringLiteral("Problems (3)"));
         // The menu item keeps its mnemonic whatever the count, and hides
         // and shows the dock.

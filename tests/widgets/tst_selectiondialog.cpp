@@ -75,8 +75,9 @@ void TestSelectionDialog::createAndShow()
     QCOMPARE(d.Label4->text(), QStringLiteral("Predefined configurations found!!"));
     const QStringList radios {d.RadioButton1->text(), d.RadioButton2->text(), d.RadioButton3->text(),
                               d.RadioButton4->text()};
-    QCOMPARE(radios, (QStringList {"Upload All Channels", "Upload All Configurations", "Upload Enabled Configurations",
-                                   "Upload NONE"}));
+    QCOMPARE(radios,
+             (QStringList {"Upload All Channels", "Upload All Configurations", "Upload Enabled Configurations",
+                           "Upload NONE"}));
     QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(d.Button4->isHidden());
 

@@ -149,24 +149,28 @@ void TestStoreWindow::duplicatePhysIdHidesMib()
 
 void TestStoreWindow::checkConfiguration_data()
 {
-    QTest::addColumn<int>("filterCol");  // -1: no filter problem
+    QTest::addColumn<int>("filterCol"); // -1: no filter problem
     QTest::addColumn<QString>("filterText");
     QTest::addColumn<QString>("channelFilter");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QPoint>("cell"); // (column, row) in the table of the tab
     QTest::addColumn<bool>("plus");   // the cell shows its "+"
-    QTest::newRow("Sample Time of the second filter") << int(FiCol::SampleTime) << "abc" << "Default filter"
-                                                      << "error: Sample Time is not a valid Real-value." << 1
-                                                      << QPoint(FiCol::SampleTime, 2) << false;
-    QTest::newRow("Sample Mode, a list column") << int(FiCol::SampleMode) << "standard" << "Default filter"
-                                                << "error: A valid Sample Mode must be selected for all filters!"
-                                                << 1 << QPoint(FiCol::SampleMode, 2) << true;
-    QTest::newRow("a channel's filter") << -1 << "" << "Gone"
+    QTest::newRow("Sample Time of the second filter")
+        << int(FiCol::SampleTime) << "abc"
+        << "Default filter"
+        << "error: Sample Time is not a valid Real-value." << 1 << QPoint(FiCol::SampleTime, 2) << false;
+    QTest::newRow("Sample Mode, a list column")
+        << int(FiCol::SampleMode) << "standard"
+        << "Default filter"
+        << "error: A valid Sample Mode must be selected for all filters!" << 1 << QPoint(FiCol::SampleMode, 2) << true;
+    QTest::newRow("a channel's filter") << -1 << ""
+                                        << "Gone"
                                         << "error: A valid filter must be selected for all channels!" << 0
                                         << QPoint(ChCol::Filter, 1) << true;
-    QTest::newRow("valid") << -1 << "" << "Default filter" << "information: The configuration is valid." << 0
-                           << QPoint(ChCol::Comments, 1) << false;
+    QTest::newRow("valid") << -1 << ""
+                           << "Default filter"
+                           << "information: The configuration is valid." << 0 << QPoint(ChCol::Comments, 1) << false;
 }
 
 void TestStoreWindow::checkConfiguration()
@@ -180,7 +184,8 @@ void TestStoreWindow::checkConfiguration()
     StoreFixture f;
     QVERIFY(f.show());
     TForm1 &w = *f.form1;
-    QCOMPARE(w.Checkconfiguration1->text().remove(QLatin1Char('&')), QStringLiteral("Check configuration")); // '&': its mnemonic
+    QCOMPARE(w.Checkconfiguration1->text().remove(QLatin1Char('&')),
+             QStringLiteral("Check configuration")); // '&': its mnemonic
     QVERIFY(w.Datalogger1->actions().contains(w.Checkconfiguration1));
 
     QStringList second = ConfigDocument::defaultFilterRow();

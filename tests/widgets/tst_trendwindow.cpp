@@ -176,7 +176,8 @@ void TestTrendWindow::exports()
     QCOMPARE(f.platform.boxes.size(), 1);
     QCOMPARE(f.platform.boxes[0].kind, QStringLiteral("error"));
     QVERIFY(f.platform.boxes[0].text.startsWith(QStringLiteral("Export trend data - Error - ")));
-    QCOMPARE(f.platform.fileDialogs[0], QStringLiteral("save: Export trend data | CSV file (*.csv)|*.csv|All files (*.*)|*.*"));
+    QCOMPARE(f.platform.fileDialogs[0],
+             QStringLiteral("save: Export trend data | CSV file (*.csv)|*.csv|All files (*.*)|*.*"));
 }
 
 void TestTrendWindow::valueToolTipIsRounded()

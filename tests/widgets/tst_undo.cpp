@@ -35,8 +35,23 @@ DocState stateOf(const ConfigDocument &doc)
 const ShiftState Ctrl {false, true, false};
 
 enum Kind {
-    Typing, Paste, StatusToggle, AddChannel, DeleteChannels, SortChannels, FilterPick, PhysIdPick, PhysIdNewRow,
-    FilterTyping, FilterPaste, AddFilter, DeleteFilter, SortFilters, FunctionPick, ConditionPick, Comments,
+    Typing,
+    Paste,
+    StatusToggle,
+    AddChannel,
+    DeleteChannels,
+    SortChannels,
+    FilterPick,
+    PhysIdPick,
+    PhysIdNewRow,
+    FilterTyping,
+    FilterPaste,
+    AddFilter,
+    DeleteFilter,
+    SortFilters,
+    FunctionPick,
+    ConditionPick,
+    Comments,
     WholeTables
 };
 
@@ -111,9 +126,7 @@ void TestUndo::editKinds()
     QVERIFY(!w.Undo1->isEnabled());
 
     switch (Kind(kind)) {
-    case Typing:
-        ch.setData(ch.index(2, ChCol::Net), "7");
-        break;
+    case Typing: ch.setData(ch.index(2, ChCol::Net), "7"); break;
     case Paste: // one copied cell onto three rows of two columns
         ch.setCurrent(ChCol::PhysId, 1);
         w.StringGrid1KeyDown(Key::C, Ctrl);
@@ -124,18 +137,14 @@ void TestUndo::editKinds()
         w.editingState().lastPressed = QPoint(ChCol::Status, 2);
         w.StringGrid1DblClick();
         break;
-    case AddChannel:
-        w.Addchannel1Click();
-        break;
+    case AddChannel: w.Addchannel1Click(); break;
     case DeleteChannels:
         f.platform.answers.enqueue(Answer::Yes);
         ch.setCurrent(ChCol::PhysId, 2);
         ch.setSelection(ChCol::PhysId, 2, ChCol::PhysId, 3);
         w.Deletechannel1Click();
         break;
-    case SortChannels:
-        w.StringGrid1MouseDown(ChCol::PhysId, 0);
-        break;
+    case SortChannels: w.StringGrid1MouseDown(ChCol::PhysId, 0); break;
     case FilterPick:
         ch.setCurrent(ChCol::Filter, 2);
         w.Button2Click();
@@ -157,26 +166,20 @@ void TestUndo::editKinds()
         w.Travox1DblClick();
         QVERIFY(w.popupOpen());
         break;
-    case FilterTyping:
-        fi.setData(fi.index(1, FiCol::SampleTime), "9");
-        break;
+    case FilterTyping: fi.setData(fi.index(1, FiCol::SampleTime), "9"); break;
     case FilterPaste:
         fi.setSelection(FiCol::Name, 1, FiCol::SampleTime, 1);
         w.StringGrid3KeyDown(Key::C, Ctrl);
         fi.setSelection(FiCol::Name, 2, FiCol::SampleTime, 2);
         w.StringGrid3KeyDown(Key::V, Ctrl);
         break;
-    case AddFilter:
-        w.Addfilter1Click();
-        break;
+    case AddFilter: w.Addfilter1Click(); break;
     case DeleteFilter:
         f.platform.answers.enqueue(Answer::Yes);
         fi.setCurrent(FiCol::Name, 1);
         w.Deletefilter1Click();
         break;
-    case SortFilters:
-        w.StringGrid3MouseDown(FiCol::Name, 0);
-        break;
+    case SortFilters: w.StringGrid3MouseDown(FiCol::Name, 0); break;
     case FunctionPick:
         fi.setCurrent(FiCol::SampleMode, 1);
         w.Button9Click();
@@ -194,14 +197,13 @@ void TestUndo::editKinds()
         f.form3->Memo1->setPlainText("first line\nsecond line");
         f.form3->Button1Click();
         break;
-    case WholeTables:
-    {
+    case WholeTables: {
         // A file of one row, imported in place of the table.
         const QString path = csvDir.filePath("channels.csv");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xEF\xBB\xBF" + Csv::write({TableCsv::header(CsvTable::Channels),
-                                                {"Active", "x.y", "0", "Slow", "note"}}));
+        file.write("\xEF\xBB\xBF"
+                   + Csv::write({TableCsv::header(CsvTable::Channels), {"Active", "x.y", "0", "Slow", "note"}}));
         file.close();
         f.platform.openPaths.enqueue(path);
         f.platform.answers.enqueue(Answer::Yes);

@@ -18,12 +18,22 @@ public:
     int barSteps = 0;                  // of the bar made last
     int shows = 0;
 
-    void showPanel(PanelText t) override { text = t; visible = true; ++shows; }
+    void showPanel(PanelText t) override
+    {
+        text = t;
+        visible = true;
+        ++shows;
+    }
     void hidePanel() override { visible = false; }
     bool panelVisible() const override { return visible; }
     void setLabel(const QString &t) override { labels.append(t); }
     QString label() const override { return labels.isEmpty() ? QString() : labels.last(); }
-    void createBar(int n) override { barExists = true; barSteps = n; steps = 0; }
+    void createBar(int n) override
+    {
+        barExists = true;
+        barSteps = n;
+        steps = 0;
+    }
     void stepBar() override { ++steps; }
     void setBarToMaximum() override {}
     void freeBar() override { barExists = false; }
