@@ -103,7 +103,7 @@ public:
                                                         DBusProtocol::ReleaseObject);
         m << m_handle;
         m.setAutoStartService(false);
-        QDBusConnection(m_backend.connection()).call(m, QDBus::NoBlock);
+        m_backend.keepUntilAnswered(QDBusConnection(m_backend.connection()).asyncCall(m));
     }
 
     QVariant get(const QString &member) override
@@ -187,6 +187,8 @@ private:
         auto endSlow = qScopeGuard([&] {
             if (slow && hooks.slowCall)
                 hooks.slowCall(false);
+            if (!pending.isFinished())
+                m_backend.keepUntilAnswered(pending);
         });
         while (!pending.isFinished()) {
             if (t.elapsed() >= timeout) {
@@ -271,6 +273,21 @@ private:
 DBusBackend::DBusBackend(const QDBusConnection &connection, const QString &service)
     : m_connection(connection), m_service(service)
 {}
+
+DBusBackend::~DBusBackend()
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QDBusPendingCall &call : std::as_const(m_unanswered))
+        while (!call.isFinished() && t.elapsed() < 1000)
+            QThread::usleep(200);
+}
+
+void DBusBackend::keepUntilAnswered(const QDBusPendingCall &call) const
+{
+    m_unanswered.removeIf([](const QDBusPendingCall &c) { return c.isFinished(); });
+    m_unanswered.append(call);
+}
 
 bool DBusBackend::serviceAvailable(const QDBusConnection &connection, const QString &service)
 {

@@ -5,6 +5,8 @@
 #include "device/Protocol.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -48,6 +50,13 @@ public:
     };
 
     explicit DBusBackend(const QDBusConnection &connection, const QString &service = DBusProtocol::Service);
+    // Waits (a second at most) for the answers still on their way: to the
+    // releases of the objects, and to calls given up (time limit, Cancel).
+    // An answer that came while the program ends would be read by the bus
+    // connection's thread after the types it reads into were gone.
+    ~DBusBackend();
+    DBusBackend(const DBusBackend &) = delete;
+    DBusBackend &operator=(const DBusBackend &) = delete;
 
     // Is the service's bus name owned on the connection?
     static bool serviceAvailable(const QDBusConnection &connection, const QString &service = DBusProtocol::Service);
@@ -64,6 +73,8 @@ public:
     const QDBusConnection &connection() const { return m_connection; }
     const QString &service() const { return m_service; }
     const WaitHooks &hooks() const { return m_hooks; }
+    // A call whose answer nobody waits for any more (see the destructor).
+    void keepUntilAnswered(const QDBusPendingCall &call) const;
 
     // The prefix of every transport failure's ErrorString.
     static QString noAnswerText() { return QStringLiteral("The device object server did not answer: "); }
@@ -73,6 +84,7 @@ private:
     QString m_service;
     WaitHooks m_hooks;
     int m_timeoutMs = 10000;
+    mutable QList<QDBusPendingCall> m_unanswered;
 };
 
 // How a value travels: an array of variants holding one value of a basic
