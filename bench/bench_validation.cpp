@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace hx;
 
 namespace {
@@ -36,10 +38,20 @@ void fill(ConfigDocument &doc, int channels, int kFilters)
 }
 
 // The user starts the check on a document that has long left the caches:
-// each run begins cold, whatever the size of the table.
+// each run begins cold, whatever the size of the table. That takes writing
+// more than the last-level cache holds: a virtual machine may report (and
+// have) hundreds of MB of it, and a scratch smaller than that leaves the
+// small table in the cache on some runs and not on others.
+size_t scratchBytes()
+{
+    const long lastLevel = std::max({sysconf(_SC_LEVEL2_CACHE_SIZE), sysconf(_SC_LEVEL3_CACHE_SIZE),
+                                     sysconf(_SC_LEVEL4_CACHE_SIZE), 0L});
+    return std::clamp(size_t(lastLevel) + (size_t(64) << 20), size_t(64) << 20, size_t(1) << 30);
+}
+
 void evictCaches()
 {
-    static std::vector<char> scratch(size_t(64) << 20);
+    static std::vector<char> scratch(scratchBytes());
     static char sink = 0;
     for (size_t i = 0; i < scratch.size(); i += 64)
         scratch[i] = char(scratch[i] + 1);

@@ -81,9 +81,19 @@ public:
             std::memcpy(&w, p, 8);
             h = mix(h ^ w, k1);
         }
-        if (n) {
+        if (n) { // 2, 4 or 6 bytes: read as whole words, not byte by byte
             quint64 w = 0;
-            std::memcpy(&w, p, n);
+            if (n & 4) {
+                quint32 a;
+                std::memcpy(&a, p, 4);
+                w = a;
+                p += 4;
+            }
+            if (n & 2) {
+                quint16 b;
+                std::memcpy(&b, p, 2);
+                w |= quint64(b) << (n & 4 ? 32 : 0);
+            }
             h = mix(h ^ w, k1);
         }
         h = mix(h ^ bytes, k2);
@@ -126,8 +136,11 @@ private:
 };
 
 // A set of texts for lookups from a long walk: the texts are copied into one
-// block next to their index, so that a lookup reads a slot and, where the
-// hashes agree, a few bytes close by rather than a cell of a table.
+// block, each after its length, and a slot holds a text's hash and where it
+// starts, so that a lookup reads one slot and, where the hashes agree, one
+// stretch of text next to its length. A walk that knows the hashes ahead
+// can ask for the slot first and the text a little later (prefetchSlot,
+// prefetchText), so that a large set costs it little more than a small one.
 class TextSet {
 public:
     explicit TextSet(int expected)
@@ -137,7 +150,8 @@ public:
             size <<= 1;
         m_slots.assign(size, 0);
         m_mask = size - 1;
-        m_begin.push_back(0);
+        m_units.reserve(size_t(qMax(expected, 0)) * 16); // most names are short
+        m_units.push_back(0); // texts start at 1; 0 is a free slot
     }
 
     void insert(QStringView text)
@@ -146,33 +160,51 @@ public:
         quint64 &slot = find(text, hash);
         if (slot != 0)
             return;
-        m_chars.append(text.utf16(), size_t(text.size()));
-        m_begin.push_back(m_chars.size());
-        slot = quint64(hash) << 32 | quint32(m_begin.size() - 1);
+        const size_t at = m_units.size();
+        m_units.push_back(char16_t(qMin<qsizetype>(text.size(), 0xffff)));
+        if (text.size() >= 0xffff) { // a long text: its length in two more units
+            m_units.push_back(char16_t(quint32(text.size()) >> 16));
+            m_units.push_back(char16_t(quint32(text.size()) & 0xffff));
+        }
+        m_units.append(text.utf16(), size_t(text.size()));
+        slot = quint64(hash) << 32 | quint32(at);
     }
 
-    bool contains(QStringView text) { return find(text, ColumnIndex::hashOf(text)) != 0; }
+    bool contains(QStringView text, quint32 hash) { return find(text, hash) != 0; }
+
+    void prefetchSlot(quint32 hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+    // Once the slot is at hand: the text it leads to.
+    void prefetchText(quint32 hash) const
+    {
+        const quint64 slot = m_slots[hash & m_mask];
+        if (slot != 0)
+            __builtin_prefetch(m_units.data() + quint32(slot));
+    }
 
 private:
+    std::u16string_view textAt(size_t at) const
+    {
+        size_t n = m_units[at++];
+        if (n == 0xffff) {
+            n = size_t(m_units[at]) << 16 | m_units[at + 1];
+            at += 2;
+        }
+        return std::u16string_view(m_units.data() + at, n);
+    }
+
     quint64 &find(QStringView text, quint32 hash)
     {
+        const std::u16string_view wanted(text.utf16(), size_t(text.size()));
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             quint64 &slot = m_slots[i];
-            if (slot == 0)
-                return slot;
-            if (slot >> 32 != hash)
-                continue;
-            const size_t n = quint32(slot); // texts from 1
-            const std::u16string_view stored(m_chars.data() + m_begin[n - 1], m_begin[n] - m_begin[n - 1]);
-            if (stored == std::u16string_view(text.utf16(), size_t(text.size())))
+            if (slot == 0 || (slot >> 32 == hash && textAt(quint32(slot)) == wanted))
                 return slot;
         }
     }
 
     size_t m_mask = 0;
     std::vector<quint64> m_slots;
-    std::u16string m_chars;
-    std::vector<size_t> m_begin;
+    std::u16string m_units;
 };
 
 // For every filter row, the next later row with the same name (0: none),
@@ -349,7 +381,7 @@ public:
     // {j, k}, or {0, 0} when every PhysId fed is unique.
     std::pair<int, int> first() const
     {
-        constexpr size_t kPart = 256; // rows a part holds on average
+        constexpr size_t kPart = 2048; // rows a part holds on average
         int shift = 32;
         while (shift > 16 && (size_t(1) << (32 - shift)) * kPart < m_fed.size())
             --shift;
@@ -425,9 +457,40 @@ bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDupli
         filterNames.insert(f.cellRef(FiCol::Name, k));
 
     // Every row's checks, and its PhysId into the search for twins, in one
-    // pass over the cells.
+    // pass over the cells. The walk asks for what it will read a few rows
+    // ahead: the texts of a row kAhead rows on, and the filter-name slot of
+    // a row kHashAhead rows on, whose hash is kept until the row is checked.
+    // A large table is far beyond the caches, and each row reads texts that
+    // lie elsewhere in memory; read one after the other, every row would
+    // wait for them in turn.
+    constexpr int kAhead = 16, kHashAhead = 8, kTextAhead = 4;
+    quint32 filterHash[kHashAhead] = {};
+    auto prefetchTexts = [&](int r) {
+        if (r < rows) {
+            const QString *cells = &c.cellRef(0, r);
+            __builtin_prefetch(cells[PhysId].constData());
+            __builtin_prefetch(cells[Net].constData());
+            __builtin_prefetch(cells[Filter].constData());
+        }
+    };
+    auto hashFilter = [&](int r) {
+        if (r < rows) {
+            const quint32 h = ColumnIndex::hashOf(c.cellRef(Filter, r));
+            filterHash[r % kHashAhead] = h;
+            filterNames.prefetchSlot(h);
+        }
+    };
+    for (int r = 1; r < kAhead + 1; ++r)
+        prefetchTexts(r);
+    for (int r = 1; r < kHashAhead + 1; ++r)
+        hashFilter(r);
     DuplicatePhysIds duplicates(c);
     for (int j = 1; j < rows; ++j) {
+        const quint32 filterHashJ = filterHash[j % kHashAhead];
+        prefetchTexts(j + kAhead);
+        hashFilter(j + kHashAhead);
+        if (j + kTextAhead < rows)
+            filterNames.prefetchText(filterHash[(j + kTextAhead) % kHashAhead]);
         const QString &status = c.cellRef(Status, j);
         if (status != DocText::Active && status != DocText::InActive
             && stop(Status, j, QStringLiteral("All channels must be set to active or inactive!")))
@@ -443,7 +506,7 @@ bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDupli
             if (stop(Net, j, QStringLiteral("A Net-parameter is not a valid Integer-value.")))
                 return false;
         }
-        if (!filterNames.contains(c.cellRef(Filter, j))
+        if (!filterNames.contains(c.cellRef(Filter, j), filterHashJ)
             && stop(Filter, j, QStringLiteral("A valid filter must be selected for all channels!")))
             return false;
         if (!everyDuplicate)
