@@ -247,7 +247,10 @@ private slots:
     void nameRulesMatchPairwiseWalk()
     {
         QRandomGenerator rng(20261213);
-        const QStringList names {QString(), "A", "B", "C", "D", "a"};
+        // Lengths 1 to 4 and one beyond 65,535 characters: every way a name
+        // ends within its last eight bytes, and a name too long for a
+        // one-unit length.
+        const QStringList names {QString(), "A", "B", "C", "D", "a", "Ab", "AbC", "AbCd", QString(70000, u'x')};
         for (int round = 0; round < 600; ++round) {
             QVector<QStringList> filters {ConfigDocument::filterTitles()};
             const int nf = int(rng.bounded(6));
