@@ -154,9 +154,9 @@ public:
         m_units.push_back(0); // texts start at 1; 0 is a free slot
     }
 
-    void insert(QStringView text)
+    // hash: ColumnIndex::hashOf(text).
+    void insert(QStringView text, quint32 hash)
     {
-        const quint32 hash = ColumnIndex::hashOf(text);
         quint64 &slot = find(text, hash);
         if (slot != 0)
             return;
@@ -208,8 +208,9 @@ private:
 };
 
 // For every filter row, the next later row with the same name (0: none),
-// found from the last row up.
-std::vector<int> nextSameFilterName(const TextTable &f)
+// found from the last row up; and every name into the set the channels'
+// filters are looked up in, while its cell is at hand.
+std::vector<int> nextSameFilterName(const TextTable &f, TextSet &allNames)
 {
     const int rows = f.rowCountGrid();
     std::vector<int> next(size_t(qMax(rows, 1)), 0);
@@ -219,6 +220,8 @@ std::vector<int> nextSameFilterName(const TextTable &f)
         const quint32 h = ColumnIndex::hashOf(name);
         quint64 &slot = names.find(name, h);
         next[size_t(i)] = slot ? ColumnIndex::rowOf(slot) : 0;
+        if (!slot)
+            allNames.insert(name, h);
         slot = ColumnIndex::slotOf(h, i);
     }
     return next;
@@ -430,12 +433,13 @@ private:
 
 // everyDuplicate: report every row whose PhysId an earlier row holds, in
 // row order; otherwise only the first pair, once every other check passed.
+// filterNames: the name of every filter row.
 template <typename Report>
-bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDuplicate, Report &&report)
+bool checkChannels(const ConfigDocument &doc, TextSet &filterNames, bool withCapacity, bool everyDuplicate,
+                   Report &&report)
 {
     using namespace ChCol;
     const TextTable &c = doc.channels();
-    const TextTable &f = doc.filters();
     const int rows = c.rowCountGrid();
     if (rows <= 1)
         return true;
@@ -451,10 +455,6 @@ bool checkChannels(const ConfigDocument &doc, bool withCapacity, bool everyDupli
                 QStringLiteral("The maximum number of channels on the datalogger is ") + QString::number(doc.capacity())
                     + QStringLiteral(" !")))
         return false;
-
-    TextSet filterNames(f.rowCountGrid());
-    for (int k = 1; k < f.rowCountGrid(); ++k)
-        filterNames.insert(f.cellRef(FiCol::Name, k));
 
     // Every row's checks, and its PhysId into the search for twins, in one
     // pass over the cells. The walk asks for what it will read a few rows
@@ -538,11 +538,12 @@ template <typename Report>
 void runTableChecks(const ConfigDocument &doc, bool withCapacity, bool everyProblem, Report &&report)
 {
     const TextTable &f = doc.filters();
-    const std::vector<int> nextSameName = nextSameFilterName(f);
+    TextSet filterNames(f.rowCountGrid());
+    const std::vector<int> nextSameName = nextSameFilterName(f, filterNames);
     for (int i = 1; i < f.rowCountGrid(); ++i)
         if (!checkFilterRow(f, i, nextSameName[size_t(i)], report))
             return;
-    checkChannels(doc, withCapacity, everyProblem, report);
+    checkChannels(doc, filterNames, withCapacity, everyProblem, report);
 }
 
 } // namespace
