@@ -127,18 +127,18 @@ DocumentUndo::~DocumentUndo() = default;
 
 DocumentUndo::Snapshot DocumentUndo::snapshot() const
 {
-    return Snapshot {m_doc.channels().flatCells(), m_doc.filters().flatCells(), m_doc.comments()};
+    return Snapshot {m_doc.channels().cells(), m_doc.filters().cells(), m_doc.comments()};
 }
 
 void DocumentUndo::restore(const Snapshot &s)
 {
     ++m_applying;
     for (auto [table, cells] : {std::pair {&m_doc.channels(), &s.channels}, std::pair {&m_doc.filters(), &s.filters}}) {
-        if (table->flatCells() == *cells)
+        if (table->cells() == *cells)
             continue;
         const int col = table->col();
         const int row = table->row();
-        table->replaceAllFlat(*cells);
+        table->replaceAllCells(*cells);
         table->setCurrent(qMin(col, table->colCount() - 1), qBound(1, row, table->rowCountGrid() - 1));
     }
     if (m_doc.comments() != s.comments)

@@ -81,8 +81,8 @@ public:
     void documentReplaced();
 
     struct Snapshot {
-        QVector<QString> channels;
-        QVector<QString> filters;
+        TextTable::Cells channels;
+        TextTable::Cells filters;
         QStringList comments;
     };
     Snapshot snapshot() const;

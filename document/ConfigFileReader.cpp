@@ -112,6 +112,19 @@ private:
     bool m_lookUp = true;
 };
 
+// The columns of a table about to be read: each holds its title, room for
+// `rows` cells in all; the columns the file has no line for stay short and
+// are filled with empty cells when the table takes them.
+TextTable::Cells titleRow(const TextTable &table, qsizetype rows)
+{
+    TextTable::Cells cells(table.colCount());
+    for (int c = 0; c < table.colCount(); ++c) {
+        cells[c].reserve(rows);
+        cells[c].append(table.cellRef(c, 0));
+    }
+    return cells;
+}
+
 bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
 {
     auto fail = [error](const QString &why) {
@@ -135,9 +148,9 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
 
     // Channel table. Records that overlap (a separator among the five lines
     // of the record before) share the texts of the lines they have in common.
-    QVector<QString> cells = ch.rowCells(0).toVector();
+    // Row 0 of each column is its title; grid row j + 1 is record j.
     const qsizetype channels = l.channelRecords.size();
-    cells.reserve((channels + 1) * chCols);
+    TextTable::Cells cells = titleRow(ch, channels + 1);
     std::vector<ColumnTexts> columns(Layout::FilterLines);
     qsizetype prev = -1;
     for (qsizetype j = 0; j < channels; ++j) {
@@ -145,17 +158,15 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
         for (int k = 1; k <= Layout::ChannelLines; ++k) {
             const qsizetype line = s + k;
             if (prev >= 0 && line <= prev + Layout::ChannelLines) {
-                QString shared = cells[j * chCols + (line - prev - 1)];
-                cells.append(std::move(shared));
+                QString shared = cells[line - prev - 1][j];
+                cells[k - 1].append(std::move(shared));
             } else {
-                cells.append(columns[k - 1].text(lines, line));
+                cells[k - 1].append(columns[k - 1].text(lines, line));
             }
         }
-        for (int k = Layout::ChannelLines; k < chCols; ++k)
-            cells.append(QString());
         prev = s;
     }
-    ch.replaceAllFlat(std::move(cells));
+    ch.replaceAllCells(std::move(cells));
     if (l.channelCut >= 0)
         return fail(pastEnd(QStringLiteral("channel record that starts at line %1").arg(l.channelCut + 1),
                             l.channelCut + Layout::ChannelLines));
@@ -163,28 +174,24 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
         return fail(QStringLiteral("The file holds no channel record: it is not a configuration file."));
 
     // Filter table; column 0 ("Used") stays empty.
-    cells = fi.rowCells(0).toVector();
     const qsizetype filters = l.filterRecords.size();
-    cells.reserve((filters + 1) * fiCols);
+    cells = titleRow(fi, filters + 1);
     columns = std::vector<ColumnTexts>(Layout::FilterLines);
     prev = -1;
     for (qsizetype j = 0; j < filters; ++j) {
         const qsizetype s = l.filterRecords[j];
-        cells.append(QString());
         for (int k = 1; k <= Layout::FilterLines; ++k) {
             const qsizetype line = s + k;
             if (prev >= 0 && line <= prev + Layout::FilterLines) {
-                QString shared = cells[j * fiCols + (line - prev)];
-                cells.append(std::move(shared));
+                QString shared = cells[line - prev][j];
+                cells[k].append(std::move(shared));
             } else {
-                cells.append(columns[k - 1].text(lines, line));
+                cells[k].append(columns[k - 1].text(lines, line));
             }
         }
-        for (int k = Layout::FilterLines + 1; k < fiCols; ++k)
-            cells.append(QString());
         prev = s;
     }
-    fi.replaceAllFlat(std::move(cells));
+    fi.replaceAllCells(std::move(cells));
     if (l.filterCut >= 0)
         return fail(pastEnd(QStringLiteral("filter record that starts at line %1").arg(l.filterCut + 1),
                             l.filterCut + Layout::FilterLines));

@@ -5,7 +5,9 @@ namespace hx {
 TextTable::TextTable(int columns, int rows, QObject *parent)
     : QAbstractTableModel(parent), m_cols(columns), m_rows(qMax(1, rows))
 {
-    m_cells.resize(qsizetype(m_rows) * m_cols);
+    m_columns.resize(m_cols);
+    for (QList<QString> &column : m_columns)
+        column.resize(m_rows);
     for (int i = 0; i < m_cols; ++i)
         m_widths.append(64);
 }
@@ -21,7 +23,7 @@ void TextTable::setCell(int col, int row, const QString &text)
 {
     if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
         return;
-    if (at(col, row) == text)
+    if (std::as_const(*this).at(col, row) == text)
         return;
     at(col, row) = text;
     const QModelIndex i = index(row, col);
@@ -36,12 +38,14 @@ void TextTable::setRowCountGrid(int rows)
     const int now = m_rows;
     if (rows > now) {
         beginInsertRows(QModelIndex(), now, rows - 1);
-        m_cells.resize(qsizetype(rows) * m_cols);
+        for (QList<QString> &column : m_columns)
+            column.resize(rows);
         m_rows = rows;
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
-        m_cells.resize(qsizetype(rows) * m_cols);
+        for (QList<QString> &column : m_columns)
+            column.resize(rows);
         m_rows = rows;
         endRemoveRows();
     }
@@ -53,11 +57,9 @@ void TextTable::setColCount(int cols)
     if (cols == m_cols)
         return;
     beginResetModel();
-    QVector<QString> cells(qsizetype(m_rows) * cols);
-    for (int r = 0; r < m_rows; ++r)
-        for (int c = 0; c < qMin(cols, m_cols); ++c)
-            cells[qsizetype(r) * cols + c] = at(c, r);
-    m_cells = std::move(cells);
+    m_columns.resize(cols);
+    for (QList<QString> &column : m_columns)
+        column.resize(m_rows);
     while (m_widths.size() < cols)
         m_widths.append(64);
     while (m_widths.size() > cols)
@@ -75,7 +77,8 @@ void TextTable::insertRowAt(int row, const QStringList &cells)
 {
     row = qBound(1, row, m_rows);
     beginInsertRows(QModelIndex(), row, row);
-    m_cells.insert(qsizetype(row) * m_cols, m_cols, QString());
+    for (QList<QString> &column : m_columns)
+        column.insert(row, QString());
     ++m_rows;
     for (int i = 0; i < m_cols && i < cells.size(); ++i)
         at(i, row) = cells[i];
@@ -87,7 +90,8 @@ void TextTable::removeRowAt(int row)
     if (row < 1 || row >= m_rows)
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_cells.remove(qsizetype(row) * m_cols, m_cols);
+    for (QList<QString> &column : m_columns)
+        column.remove(row);
     --m_rows;
     endRemoveRows();
 }
@@ -122,21 +126,29 @@ void TextTable::replaceAll(QVector<QStringList> rows)
 {
     if (rows.isEmpty())
         rows.append(QStringList());
-    QVector<QString> cells(qsizetype(rows.size()) * m_cols);
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < m_cols && c < rows[r].size(); ++c)
-            cells[r * m_cols + c] = rows[r][c];
-    replaceAllFlat(std::move(cells));
+    Cells cells(m_cols);
+    for (int c = 0; c < m_cols; ++c) {
+        QList<QString> &column = cells[c];
+        column.resize(rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            if (c < rows[r].size())
+                column[r] = rows[r][c];
+    }
+    replaceAllCells(std::move(cells));
 }
 
-void TextTable::replaceAllFlat(QVector<QString> cells)
+void TextTable::replaceAllCells(Cells cells)
 {
     beginResetModel();
-    if (cells.size() < m_cols)
-        cells.resize(m_cols);
-    cells.resize(cells.size() / m_cols * m_cols);
-    m_cells = std::move(cells);
-    m_rows = int(m_cells.size() / m_cols);
+    cells.resize(m_cols);
+    qsizetype rows = 1;
+    for (const QList<QString> &column : std::as_const(cells))
+        rows = qMax(rows, column.size());
+    for (QList<QString> &column : cells)
+        if (column.size() != rows)
+            column.resize(rows);
+    m_columns = std::move(cells);
+    m_rows = int(rows);
     endResetModel();
 }
 
@@ -201,9 +213,9 @@ bool TextTable::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!index.isValid() || role != Qt::EditRole || index.row() == 0)
         return false;
     const QString text = value.toString();
-    if (at(index.column(), index.row()) == text)
+    const QString before = std::as_const(*this).at(index.column(), index.row());
+    if (before == text)
         return true;
-    const QString before = at(index.column(), index.row());
     setCell(index.column(), index.row(), text);
     emit cellEdited(index.column(), index.row());
     emit cellTextEdited(index.column(), index.row(), before);

@@ -39,13 +39,16 @@ public:
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList &cells);
     void clearRow(int row);
+    // Every cell by column: cells[col][row], row 0 included.
+    using Cells = QList<QList<QString>>;
     // Replaces every row at once (row 0 included): one model reset.
     void replaceAll(QVector<QStringList> rows);
-    // The same from row-major cells: rows * colCount() texts.
-    void replaceAllFlat(QVector<QString> cells);
-    // Every cell, row-major (row 0 included): shared with the table until
-    // either changes, so a copy is cheap.
-    const QVector<QString> &flatCells() const { return m_cells; }
+    // The same from cells by column; a column shorter than the longest is
+    // filled with empty cells, one more than colCount() is dropped.
+    void replaceAllCells(Cells cells);
+    // Every cell: shared with the table until either changes, so a copy is
+    // cheap.
+    const Cells &cells() const { return m_columns; }
 
     QStringList titles() const { return rowCells(0); }
     void setTitles(const QStringList &titles) { setRowCells(0, titles); }
@@ -83,12 +86,14 @@ signals:
     void cellTextEdited(int col, int row, const QString &before);
 
 private:
-    QString &at(int col, int row) { return m_cells[qsizetype(row) * m_cols + col]; }
-    const QString &at(int col, int row) const { return m_cells[qsizetype(row) * m_cols + col]; }
+    QString &at(int col, int row) { return m_columns[col][row]; }
+    const QString &at(int col, int row) const { return m_columns.at(col).at(row); }
 
     int m_cols;
     int m_rows = 0;
-    QVector<QString> m_cells; // row-major, m_rows * m_cols
+    // By column, m_cols columns of m_rows cells: a walk over a few columns
+    // (a check, a save) reads only those, one after the other in memory.
+    Cells m_columns;
     QList<int> m_widths;
     QList<int> m_readOnly;
     int m_curCol = 0;

@@ -467,10 +467,9 @@ bool checkChannels(const ConfigDocument &doc, TextSet &filterNames, bool withCap
     quint32 filterHash[kHashAhead] = {};
     auto prefetchTexts = [&](int r) {
         if (r < rows) {
-            const QString *cells = &c.cellRef(0, r);
-            __builtin_prefetch(cells[PhysId].constData());
-            __builtin_prefetch(cells[Net].constData());
-            __builtin_prefetch(cells[Filter].constData());
+            __builtin_prefetch(c.cellRef(PhysId, r).constData());
+            __builtin_prefetch(c.cellRef(Net, r).constData());
+            __builtin_prefetch(c.cellRef(Filter, r).constData());
         }
     };
     auto hashFilter = [&](int r) {

@@ -17,8 +17,8 @@ using namespace hx;
 namespace {
 
 struct DocState {
-    QVector<QString> channels;
-    QVector<QString> filters;
+    TextTable::Cells channels;
+    TextTable::Cells filters;
     QStringList comments;
     bool operator==(const DocState &) const = default;
 };
@@ -26,10 +26,10 @@ struct DocState {
 // "Used" of the filters is left out: entering the filter grid fills it anew.
 DocState stateOf(const ConfigDocument &doc)
 {
-    QVector<QString> filters = doc.filters().flatCells();
-    for (qsizetype i = FiCol::Count; i < filters.size(); i += FiCol::Count)
-        filters[i].clear();
-    return {doc.channels().flatCells(), filters, doc.comments()};
+    TextTable::Cells filters = doc.filters().cells();
+    for (qsizetype r = 1; r < filters[FiCol::Used].size(); ++r)
+        filters[FiCol::Used][r].clear();
+    return {doc.channels().cells(), filters, doc.comments()};
 }
 
 const ShiftState Ctrl {false, true, false};
