@@ -115,7 +115,7 @@ private:
 // The columns of a table about to be read: each holds its title, room for
 // `rows` cells in all; the columns the file has no line for stay short and
 // are filled with empty cells when the table takes them.
-TextTable::Cells titleRow(const TextTable &table, qsizetype rows)
+TextTable::Cells titledColumns(const TextTable &table, qsizetype rows)
 {
     TextTable::Cells cells(table.colCount());
     for (int c = 0; c < table.colCount(); ++c) {
@@ -150,7 +150,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
     // of the record before) share the texts of the lines they have in common.
     // Row 0 of each column is its title; grid row j + 1 is record j.
     const qsizetype channels = l.channelRecords.size();
-    TextTable::Cells cells = titleRow(ch, channels + 1);
+    TextTable::Cells cells = titledColumns(ch, channels + 1);
     std::vector<ColumnTexts> columns(Layout::FilterLines);
     qsizetype prev = -1;
     for (qsizetype j = 0; j < channels; ++j) {
@@ -175,7 +175,7 @@ bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QS
 
     // Filter table; column 0 ("Used") stays empty.
     const qsizetype filters = l.filterRecords.size();
-    cells = titleRow(fi, filters + 1);
+    cells = titledColumns(fi, filters + 1);
     columns = std::vector<ColumnTexts>(Layout::FilterLines);
     prev = -1;
     for (qsizetype j = 0; j < filters; ++j) {
