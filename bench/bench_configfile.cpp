@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -157,6 +158,9 @@ int main(int argc, char **argv)
     double save = 1e18, write = 1e18;
     for (int i = 0; i < 7; ++i) {
         save = std::min(save, bestMs(1, [&] { ConfigFile::save(doc, out, "12.12.2026", &err); }));
+        // The replaced file is let go on a worker thread; that work is not
+        // the save's, nor may it slow the write timed next.
+        QThreadPool::globalInstance()->waitForDone();
         write = std::min(write, bestMs(1, durableWrite));
     }
 

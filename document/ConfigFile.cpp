@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QVector>
 
 #include <array>
@@ -591,6 +592,50 @@ QString otherKindOfFile(const QString &path)
     return QStringLiteral("something other than a file");
 }
 
+namespace {
+
+// The file a save replaces, held open across the rename. Dropping the last
+// name of a large file makes the system free its blocks there and then (on
+// a disk that discards freed blocks, milliseconds for a few megabytes); held
+// open, the old file goes when it is closed, which happens on a worker
+// thread so that the save does not wait for it.
+class OldFile
+{
+public:
+    explicit OldFile(const QString &path)
+    {
+#ifdef Q_OS_UNIX
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < MinSize)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#else
+        Q_UNUSED(path);
+#endif
+    }
+    ~OldFile()
+    {
+#ifdef Q_OS_UNIX
+        if (fd_ < 0)
+            return;
+        const int fd = fd_;
+        if (!QThreadPool::globalInstance()->tryStart([fd] { ::close(fd); }))
+            ::close(fd);
+#endif
+    }
+    OldFile(const OldFile &) = delete;
+    OldFile &operator=(const OldFile &) = delete;
+
+private:
+    // Small files are freed at once anyway.
+    static constexpr qint64 MinSize = qint64(1) << 20;
+    int fd_ = -1;
+};
+
+} // namespace
+
 bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QString *error)
 {
     auto fail = [&](const QString &why) {
@@ -645,6 +690,7 @@ bool save(ConfigDocument &doc, const QString &path, const QString &dateText, QSt
             file.cancelWriting();
         return fail(writeError);
     }
+    const OldFile previous(path);
     if (!file.commit())
         return fail(file.errorString());
     return true;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cerrno>
@@ -709,6 +710,17 @@ private slots:
         QVERIFY(sameContent(doc, back));
         back.channels().setCell(2, 1, "changed");
         QCOMPARE(back.channels().cell(2, 1 + 66), doc.channels().cell(2, 1 + 66));
+        // Saved again over the large file, which is let go in the background:
+        // the new file is in place at once, and the old one is closed.
+        const int openFiles = QDir("/proc/self/fd").count();
+        QVERIFY2(ConfigFile::save(back, path, "13.12.2026", &err), qPrintable(err));
+        ConfigDocument again;
+        QVERIFY2(ConfigFile::load(again, path, &err), qPrintable(err));
+        QCOMPARE(again.channels().cell(2, 1), QString("changed"));
+        QVERIFY(sameContent(back, again));
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(QDir("/proc/self/fd").count(), openFiles);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"big.configuration"});
     }
 
     void codePageRoundTripsEveryByte()
