@@ -493,9 +493,9 @@ QString encodeDocument(const ConfigDocument &doc, const QString &dateText, const
     QByteArray whole;
     LineWriter all {doc, whole, nullptr, qsizetype(w.total())};
     writeLines(all, dateText);
-    const Lines lines(std::move(whole));
+    const Lines lines(std::move(whole), doc);
     const Part part =
-        firstMisread(lines, layoutOf(lines, doc), ch.dataRowCount(), fi.dataRowCount(), doc.comments().size());
+        firstMisread(lines, layoutOf(lines), ch.dataRowCount(), fi.dataRowCount(), doc.comments().size());
     return part == Part::None ? QString() : misreadMessage(doc, part);
 }
 

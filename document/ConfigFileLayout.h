@@ -12,9 +12,12 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -83,42 +86,36 @@ inline bool sameBytes(QByteArrayView a, QByteArrayView b)
 }
 
 // The lines of a file as byte ranges: CR LF, CR and LF all end a line, and
-// no byte of the code page other than CR and LF is one of them.
-struct Lines {
-    QByteArray bytes;
-    // Where each line starts, and one more entry where the next would; a
-    // line ends before its terminator (CR LF, CR or LF). 32-bit offsets keep
-    // the index small; larger files are refused before.
-    QVector<quint32> start;
+// no byte of the code page other than CR and LF is one of them. Found in one
+// pass over the bytes, which also notes the lines the layout is made of: the
+// first line of each marker and every separator line.
+class Lines
+{
+public:
+    // The markers, in this order, compared ignoring the letter case of A to Z.
+    enum Marker { ChannelEnd, FilterEnd, CommentEnd, DateLabelLine, MarkerCount };
 
-    explicit Lines(QByteArray b) : bytes(std::move(b))
-    {
-        const char *s = bytes.constData();
-        const qsizetype n = bytes.size();
-        qsizetype ends = 2;
-        for (qsizetype i = 0; i < n; ++i)
-            ends += (s[i] == '\n') | (s[i] == '\r');
-        start.reserve(ends);
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char c = s[i];
-            if (c == '\r' || c == '\n') {
-                start.append(quint32(from));
-                if (c == '\r' && i + 1 < n && s[i + 1] == '\n')
-                    ++i;
-                from = i + 1;
-            }
-        }
-        if (from < n)
-            start.append(quint32(from));
-        start.append(quint32(n));
-    }
-    qsizetype size() const { return start.size() - 1; }
+    // The lines of bytes that are all in memory.
+    Lines(QByteArray b, const ConfigDocument &doc);
+    // Lines to be found while the bytes arrive: scan() after each piece,
+    // finish() after the last.
+    explicit Lines(const ConfigDocument &doc);
+    Lines(const Lines &) = delete;
+    Lines &operator=(const Lines &) = delete;
+
+    // Finds the lines in bytes[0, available) not found before; a line that
+    // may go on past them waits for the next call. Throws std::bad_alloc.
+    void scan(const char *bytes, qsizetype available);
+    // Every byte is there: the last line ends at the end of them.
+    void finish(QByteArray bytes);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    qsizetype size() const { return m_entries - 1; }
     qsizetype lengthOf(qsizetype i) const
     {
-        const qsizetype from = start[i];
-        const qsizetype next = start[i + 1];
-        const char *s = bytes.constData();
+        const qsizetype from = m_start[i];
+        const qsizetype next = m_start[i + 1];
+        const char *s = m_bytes.constData();
         qsizetype len = next - from;
         if (len > 0 && (s[next - 1] == '\n' || s[next - 1] == '\r')) {
             --len;
@@ -127,27 +124,37 @@ struct Lines {
         }
         return len;
     }
-    QByteArrayView at(qsizetype i) const { return QByteArrayView(bytes.constData() + start[i], lengthOf(i)); }
-    QString text(qsizetype i) const { return cp1252::decode(bytes.constData() + start[i], lengthOf(i)); }
-    bool isMarker(qsizetype i, const QString &marker) const
-    {
-        return sameIgnoringAsciiCase(bytes.constData() + start[i], lengthOf(i), marker);
-    }
-    // The first line of each marker (-1 where there is none), in one pass.
-    template <size_t N> std::array<qsizetype, N> findFirst(const std::array<const QString *, N> &markers) const
-    {
-        std::array<qsizetype, N> at;
-        at.fill(-1);
-        size_t left = N;
-        for (qsizetype i = 0; i < size() && left > 0; ++i) {
-            for (size_t m = 0; m < N; ++m)
-                if (at[m] < 0 && isMarker(i, *markers[m])) {
-                    at[m] = i;
-                    --left;
-                }
-        }
-        return at;
-    }
+    QByteArrayView at(qsizetype i) const { return QByteArrayView(m_bytes.constData() + m_start[i], lengthOf(i)); }
+    QString text(qsizetype i) const { return cp1252::decode(m_bytes.constData() + m_start[i], lengthOf(i)); }
+    // The first line of the marker; -1 where there is none.
+    qsizetype first(Marker m) const { return m_first[m]; }
+    // Every line equal to the separator, in order.
+    const QVector<quint32> &separators() const { return m_separators; }
+
+private:
+    void scanBlocks(const char *s, qsizetype end, qsizetype present);
+    void look(const char *s, qsizetype from, qsizetype len);
+
+    struct Free {
+        void operator()(quint32 *p) const { std::free(p); }
+    };
+
+    QByteArray m_bytes;
+    // Where each line starts, and one more entry where the next would; a
+    // line ends before its terminator. 32-bit offsets keep the index small;
+    // larger files are refused before.
+    std::unique_ptr<quint32[], Free> m_start;
+    qsizetype m_capacity = 0;
+    qsizetype m_entries = 1; // m_start[0] is 0, where the first line starts
+    qsizetype m_scanned = 0; // bytes whose line ends are known
+    std::array<qsizetype, MarkerCount> m_first;
+    QVector<quint32> m_separators;
+    // What the scan looks out for.
+    QByteArray m_separator;
+    std::array<const QString *, MarkerCount> m_markers;
+    quint64 m_lengths = 0; // bit n: a marker or the separator is n bytes long
+    bool m_longOnes = false;
+    int m_markersLeft = MarkerCount;
 };
 
 // Where the reader finds each part of a file. Reading a file and checking
@@ -171,44 +178,52 @@ struct Layout {
     static constexpr int FilterLines = 14;
 };
 
-inline Layout layoutOf(const Lines &lines, const ConfigDocument &doc)
+inline Layout layoutOf(const Lines &lines)
 {
     Layout l;
-    const auto [c, f, e, d] =
-        lines.findFirst<4>({&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker, &DateLabel});
+    const qsizetype c = lines.first(Lines::ChannelEnd);
+    const qsizetype f = lines.first(Lines::FilterEnd);
+    const qsizetype e = lines.first(Lines::CommentEnd);
+    const qsizetype d = lines.first(Lines::DateLabelLine);
     l.channelEnd = c;
     l.filterEnd = f;
     l.commentEnd = e;
     l.dateLabel = d;
-    const QByteArray sep = doc.separator.toLatin1();
     const qsizetype n = lines.size();
-    auto isSep = [&](qsizetype i) { return sameBytes(lines.at(i), sep); };
+    const QVector<quint32> &seps = lines.separators();
+    const quint32 *sep = seps.constData();
+    const quint32 *const sepEnd = sep + seps.size();
 
     // Channel section: a record is the separator and the next five lines.
-    for (qsizetype i = 0; i <= c; ++i) {
-        if (!isSep(i))
-            continue;
-        if (i + Layout::ChannelLines >= n) {
-            l.channelCut = i;
+    for (; sep != sepEnd && qsizetype(*sep) <= c; ++sep) {
+        if (qsizetype(*sep) + Layout::ChannelLines >= n) {
+            l.channelCut = *sep;
             break;
         }
-        l.channelRecords.append(quint32(i));
+        l.channelRecords.append(*sep);
     }
-    // Filter section: the separator and the next fourteen lines.
+    // Filter section: the separator and the next fourteen lines. It starts
+    // at the channel end marker, which may itself be the separator.
     if (c >= 0) {
-        for (qsizetype i = c; i <= f; ++i) {
-            if (!isSep(i))
-                continue;
-            if (i + Layout::FilterLines >= n) {
-                l.filterCut = i;
+        sep = std::lower_bound(seps.constData(), sepEnd, quint32(c));
+        for (; sep != sepEnd && qsizetype(*sep) <= f; ++sep) {
+            if (qsizetype(*sep) + Layout::FilterLines >= n) {
+                l.filterCut = *sep;
                 break;
             }
-            l.filterRecords.append(quint32(i));
+            l.filterRecords.append(*sep);
         }
     }
-    for (qsizetype i = f + 1; i < e; ++i)
-        if (!isSep(i))
+    if (f + 1 < e) {
+        sep = std::lower_bound(seps.constData(), sepEnd, quint32(f + 1));
+        for (qsizetype i = f + 1; i < e; ++i) {
+            if (sep != sepEnd && qsizetype(*sep) == i) {
+                ++sep;
+                continue;
+            }
             l.commentLines.append(quint32(i));
+        }
+    }
     // The line after the first "Date:" (the first line without one).
     l.dateLine = d + 1;
     return l;
@@ -232,7 +247,7 @@ inline qint64 memoryNeeded(const Lines &lines, const Layout &l, int chCols, int 
     constexpr qint64 perText = 32; // allocation header of a non-empty text
     const qint64 cells = (qint64(l.channelRecords.size()) + 1) * chCols + (qint64(l.filterRecords.size()) + 1) * fiCols
         + l.commentLines.size();
-    const qint64 roughTexts = 2 * qint64(lines.bytes.size()) + perText * qint64(lines.size());
+    const qint64 roughTexts = 2 * qint64(lines.bytes().size()) + perText * qint64(lines.size());
     qint64 need = cells * qint64(sizeof(QString));
     if (need + roughTexts <= memoryBudget())
         return need + roughTexts;

@@ -14,6 +14,24 @@ namespace hx::ConfigFile {
 
 using namespace detail;
 
+namespace {
+
+bool parseLines(ConfigDocument &doc, const Lines &lines, QString *error, QString *incomplete);
+
+// Runs a read; memory running out ends it with a message, not the program.
+template <typename Read> bool guarded(const Read &read, QString *error)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = noMemory();
+        return false;
+    }
+}
+
+} // namespace
+
 bool load(ConfigDocument &doc, const QString &path, QString *error, QString *incomplete)
 {
     if (incomplete)
@@ -42,16 +60,25 @@ bool load(ConfigDocument &doc, const QString &path, QString *error, QString *inc
             *error = noMemory();
         return false;
     }
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(buffer.get() + got, size - got);
-        if (n < 0)
-            return fail(file.errorString());
-        if (n == 0)
-            break;
-        got += n;
-    }
-    return parse(doc, QByteArray::fromRawData(buffer.get(), got), error, incomplete);
+    // Read a piece at a time, and the lines of each piece found while it
+    // is still in the processor's cache.
+    constexpr qint64 Piece = 512 * 1024;
+    auto read = [&]() -> bool {
+        Lines lines(doc);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(buffer.get() + got, qMin(Piece, size - got));
+            if (n < 0)
+                return fail(file.errorString());
+            if (n == 0)
+                break;
+            got += n;
+            lines.scan(buffer.get(), got);
+        }
+        lines.finish(QByteArray::fromRawData(buffer.get(), got));
+        return parseLines(doc, lines, error, incomplete);
+    };
+    return guarded(read, error);
 }
 
 namespace {
@@ -125,15 +152,14 @@ TextTable::Cells titledColumns(const TextTable &table, qsizetype rows)
     return cells;
 }
 
-bool parseBytes(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
+bool parseLines(ConfigDocument &doc, const Lines &lines, QString *error, QString *incomplete)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    const Lines lines(bytes);
-    const Layout l = layoutOf(lines, doc);
+    const Layout l = layoutOf(lines);
     const qsizetype n = lines.size();
     TextTable &ch = doc.channels();
     TextTable &fi = doc.filters();
@@ -234,13 +260,7 @@ bool parse(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString
             *error = tooLarge(bytes.size());
         return false;
     }
-    try {
-        return parseBytes(doc, bytes, error, incomplete);
-    } catch (const std::bad_alloc &) {
-        if (error)
-            *error = noMemory();
-        return false;
-    }
+    return guarded([&] { return parseLines(doc, Lines(bytes, doc), error, incomplete); }, error);
 }
 
 } // namespace hx::ConfigFile

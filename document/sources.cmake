@@ -4,7 +4,7 @@ list(APPEND HX_CORE_SOURCES
   document/Cp1252.h document/Cp1252.cpp
   document/NumberText.h document/NumberText.cpp
   document/ConfigFile.h document/ConfigFile.cpp
-  document/ConfigFileLayout.h document/ConfigFileReader.cpp
+  document/ConfigFileLayout.h document/ConfigFileLayout.cpp document/ConfigFileReader.cpp
   document/FileCommands.h document/FileCommands.cpp
   document/Csv.h document/Csv.cpp
   document/TableCsv.h document/TableCsv.cpp

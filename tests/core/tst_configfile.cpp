@@ -1,5 +1,6 @@
 #include "document/ConfigDocument.h"
 #include "document/ConfigFile.h"
+#include "document/ConfigFileLayout.h"
 #include "document/Cp1252.h"
 
 #include <QAbstractItemModelTester>
@@ -721,6 +722,77 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(QDir("/proc/self/fd").count(), openFiles);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"big.configuration"});
+    }
+
+    // The lines of a file, its separator lines and the first line of each
+    // marker come out the same whether the bytes are there at once or
+    // arrive in pieces of any size, and as a plain split of the bytes finds
+    // them. Bytes not yet arrived are LFs, so that a look past them shows.
+    void linesAreFoundAlikeInPieces()
+    {
+        using ConfigFile::detail::Lines;
+        ConfigDocument doc;
+        const QList<QByteArray> words {"",
+                                       "x",
+                                       "0123456789abcdef",
+                                       doc.separator.toLatin1(),
+                                       doc.channelEndMarker.toLatin1(),
+                                       doc.channelEndMarker.toLower().toLatin1(),
+                                       doc.filterEndMarker.toUpper().toLatin1(),
+                                       doc.commentEndMarker.toLatin1(),
+                                       "date:",
+                                       "Date: "};
+        const QList<QByteArray> ends {"\r\n", "\r\n", "\n", "\r", "", "\r\r\n", "\n\r"};
+        const QList<const QString *> markers {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker,
+                                              &ConfigFile::DateLabel};
+        QRandomGenerator rng(20261213);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            const int parts = int(rng.bounded(60));
+            for (int i = 0; i < parts; ++i)
+                bytes += words[rng.bounded(words.size())] + ends[rng.bounded(ends.size())];
+            // A plain split: CR LF, CR or LF ends a line.
+            QList<QByteArray> want;
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                if (bytes[i] != '\r' && bytes[i] != '\n')
+                    continue;
+                want.append(bytes.mid(from, i - from));
+                if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                from = i + 1;
+            }
+            if (from < bytes.size())
+                want.append(bytes.mid(from));
+
+            Lines whole(bytes, doc);
+            QByteArray arriving(bytes.size(), '\n');
+            Lines pieces(doc);
+            for (qsizetype got = 0; got < bytes.size();) {
+                const qsizetype n = qMin<qsizetype>(bytes.size() - got, 1 + rng.bounded(40));
+                std::memcpy(arriving.data() + got, bytes.constData() + got, size_t(n));
+                got += n;
+                pieces.scan(arriving.constData(), got);
+            }
+            pieces.finish(arriving);
+            for (const Lines *lines : {&whole, &pieces}) {
+                QCOMPARE(lines->size(), want.size());
+                QList<quint32> separators;
+                for (qsizetype i = 0; i < want.size(); ++i) {
+                    QCOMPARE(lines->at(i).toByteArray(), want[i]);
+                    if (want[i] == doc.separator.toLatin1())
+                        separators.append(quint32(i));
+                }
+                QCOMPARE(lines->separators(), separators);
+                for (int m = 0; m < markers.size(); ++m) {
+                    qsizetype first = -1;
+                    for (qsizetype i = 0; i < want.size() && first < 0; ++i)
+                        if (QString::fromLatin1(want[i]).compare(*markers[m], Qt::CaseInsensitive) == 0)
+                            first = i;
+                    QCOMPARE(lines->first(Lines::Marker(m)), first);
+                }
+            }
+        }
     }
 
     void codePageRoundTripsEveryByte()
