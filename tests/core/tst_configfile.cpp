@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -724,6 +725,71 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"big.configuration"});
     }
 
+    // Bytes of a file made of the lines a configuration file holds, in a
+    // random order and number, with every kind of line end and the marker
+    // texts in any letter case; some end in the middle of a line.
+    static QByteArray randomFile(QRandomGenerator &rng, const ConfigDocument &doc)
+    {
+        const QList<QByteArray> words {"",
+                                       "x",
+                                       "Active",
+                                       "InActive",
+                                       "NET1.Node2.Var",
+                                       "0123456789abcdef0123",
+                                       "Größe",
+                                       doc.separator.toLatin1(),
+                                       doc.separator.toLatin1(),
+                                       doc.separator.toLatin1(),
+                                       doc.channelEndMarker.toLatin1(),
+                                       doc.channelEndMarker.toLower().toLatin1(),
+                                       doc.filterEndMarker.toUpper().toLatin1(),
+                                       doc.filterEndMarker.toLatin1(),
+                                       doc.commentEndMarker.toLatin1(),
+                                       "date:",
+                                       "Date:",
+                                       "Date: "};
+        const QList<QByteArray> ends {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "\r\r\n", "\n\r"};
+        auto word = [&] { return QString::fromUtf8(words[rng.bounded(words.size())]).toLatin1(); };
+        QList<QByteArray> lines;
+        if (rng.bounded(2)) {
+            const int parts = int(rng.bounded(120));
+            for (int i = 0; i < parts; ++i)
+                lines << word();
+        } else {
+            // A file as written, then changed in a few places.
+            const QByteArray sep = doc.separator.toLatin1();
+            for (int r = int(rng.bounded(6)); r > 0; --r)
+                lines << sep << "Active" << word() << "0" << word() << "";
+            lines << doc.channelEndMarker.toLatin1();
+            for (int r = int(rng.bounded(4)); r > 0; --r) {
+                lines << sep;
+                for (int k = 0; k < 14; ++k)
+                    lines << (rng.bounded(4) ? QByteArray::number(k) : word());
+            }
+            lines << doc.filterEndMarker.toLatin1() << sep;
+            for (int r = int(rng.bounded(4)); r > 0; --r)
+                lines << word();
+            lines << doc.commentEndMarker.toLatin1() << sep << "Date:" << "13.12.2026";
+            for (int changes = int(rng.bounded(4)); changes > 0 && !lines.isEmpty(); --changes) {
+                const qsizetype at = rng.bounded(lines.size());
+                switch (rng.bounded(3)) {
+                case 0:
+                    lines.removeAt(at);
+                    break;
+                case 1:
+                    lines.insert(at, word());
+                    break;
+                default:
+                    lines = lines.mid(0, at);
+                }
+            }
+        }
+        QByteArray bytes;
+        for (const QByteArray &line : std::as_const(lines))
+            bytes += line + ends[rng.bounded(ends.size())];
+        return bytes;
+    }
+
     // The lines of a file, its separator lines and the first line of each
     // marker come out the same whether the bytes are there at once or
     // arrive in pieces of any size, and as a plain split of the bytes finds
@@ -732,25 +798,11 @@ private slots:
     {
         using ConfigFile::detail::Lines;
         ConfigDocument doc;
-        const QList<QByteArray> words {"",
-                                       "x",
-                                       "0123456789abcdef",
-                                       doc.separator.toLatin1(),
-                                       doc.channelEndMarker.toLatin1(),
-                                       doc.channelEndMarker.toLower().toLatin1(),
-                                       doc.filterEndMarker.toUpper().toLatin1(),
-                                       doc.commentEndMarker.toLatin1(),
-                                       "date:",
-                                       "Date: "};
-        const QList<QByteArray> ends {"\r\n", "\r\n", "\n", "\r", "", "\r\r\n", "\n\r"};
         const QList<const QString *> markers {&doc.channelEndMarker, &doc.filterEndMarker, &doc.commentEndMarker,
                                               &ConfigFile::DateLabel};
         QRandomGenerator rng(20261213);
         for (int round = 0; round < 3000; ++round) {
-            QByteArray bytes;
-            const int parts = int(rng.bounded(60));
-            for (int i = 0; i < parts; ++i)
-                bytes += words[rng.bounded(words.size())] + ends[rng.bounded(ends.size())];
+            const QByteArray bytes = randomFile(rng, doc);
             // A plain split: CR LF, CR or LF ends a line.
             QList<QByteArray> want;
             qsizetype from = 0;
@@ -793,6 +845,92 @@ private slots:
                 }
             }
         }
+    }
+
+    // What a document holds after a read, to compare two reads.
+    static QStringList contentOf(const ConfigDocument &doc)
+    {
+        QStringList out;
+        for (int r = 0; r < doc.channels().rowCountGrid(); ++r)
+            for (int c = 0; c < doc.channels().colCount(); ++c)
+                out << QString("c%1,%2=%3").arg(r).arg(c).arg(doc.channels().cell(c, r));
+        for (int r = 0; r < doc.filters().rowCountGrid(); ++r)
+            for (int c = 0; c < doc.filters().colCount(); ++c)
+                out << QString("f%1,%2=%3").arg(r).arg(c).arg(doc.filters().cell(c, r));
+        out << doc.comments() << "date=" + doc.lastEdited();
+        return out;
+    }
+
+    // A reader written straight from the layout the writer checks against.
+    static bool readByLayout(ConfigDocument &doc, const QByteArray &bytes, QString *error, QString *incomplete)
+    {
+        using namespace ConfigFile::detail;
+        incomplete->clear();
+        const Lines lines(bytes, doc);
+        const Layout l = layoutOf(lines);
+        auto table = [&](TextTable &t, const QVector<quint32> &records, int count, int first) {
+            QVector<QStringList> rows {t.rowCells(0)};
+            for (quint32 s : records) {
+                QStringList row(t.colCount());
+                for (int k = 1; k <= count; ++k)
+                    row[first + k - 1] = lines.text(s + k);
+                rows.append(row);
+            }
+            t.replaceAll(rows);
+        };
+        table(doc.channels(), l.channelRecords, Layout::ChannelLines, 0);
+        if (l.channelCut >= 0)
+            return *error = pastEnd(QString("channel record that starts at line %1").arg(l.channelCut + 1),
+                                    l.channelCut + Layout::ChannelLines),
+                   false;
+        if (l.channelRecords.isEmpty())
+            return *error = "The file holds no channel record: it is not a configuration file.", false;
+        table(doc.filters(), l.filterRecords, Layout::FilterLines, 1);
+        if (l.filterCut >= 0)
+            return *error = pastEnd(QString("filter record that starts at line %1").arg(l.filterCut + 1),
+                                    l.filterCut + Layout::FilterLines),
+                   false;
+        if (l.filterRecords.isEmpty())
+            return *error = "The file holds no filter record: the channel table was read, the filters were not.",
+                   false;
+        QStringList comments;
+        for (quint32 i : l.commentLines)
+            comments << lines.text(i);
+        doc.setComments(comments);
+        if (l.dateLine >= lines.size())
+            return *error = pastEnd("date", l.dateLine), false;
+        doc.setLastEdited(lines.text(l.dateLine));
+        if (l.commentEnd < 0 || l.dateLabel < 0)
+            *incomplete = "incomplete";
+        return true;
+    }
+
+    // The reader takes every file, well formed or not, as the layout says:
+    // the same tables, comments and date, the same message, and the same
+    // word on a file that is incomplete.
+    void readerFollowsTheLayout()
+    {
+        ConfigDocument probe;
+        QRandomGenerator rng(1312);
+        int read = 0;
+        QMap<QString, int> outcomes;
+        for (int round = 0; round < 4000; ++round) {
+            const QByteArray bytes = randomFile(rng, probe);
+            ConfigDocument a;
+            ConfigDocument b;
+            QString errA, errB, incA, incB;
+            const bool okA = ConfigFile::parse(a, bytes, &errA, &incA);
+            const bool okB = readByLayout(b, bytes, &errB, &incB);
+            QCOMPARE(okA, okB);
+            read += okA;
+            outcomes[okA ? (incA.isEmpty() ? "read" : "read, incomplete") : errA.section(':', 0, 0)] += 1;
+            QCOMPARE(errA, errB);
+            QCOMPARE(incA.isEmpty(), incB.isEmpty());
+            QCOMPARE(contentOf(a), contentOf(b));
+        }
+        // Files read whole and incomplete, and each way of not being read, were met.
+        QCOMPARE(outcomes.size(), 5);
+        QVERIFY(read > 0);
     }
 
     void codePageRoundTripsEveryByte()
