@@ -96,7 +96,8 @@ private:
 
 bool sameState(const DocumentUndo::Snapshot &a, const DocumentUndo::Snapshot &b)
 {
-    return a.channels == b.channels && a.filters == b.filters && a.comments == b.comments;
+    return TextTable::sameTexts(a.channels, b.channels) && TextTable::sameTexts(a.filters, b.filters)
+        && a.comments == b.comments;
 }
 
 } // namespace

@@ -139,14 +139,15 @@ private:
     bool m_lookUp = true;
 };
 
-// The columns of a table about to be read: each holds its title, room for
-// `rows` cells in all; the columns the file has no line for stay short and
-// are filled with empty cells when the table takes them.
-TextTable::Cells titledColumns(const TextTable &table, qsizetype rows)
+// The columns of a table about to be read: each holds its title, and those
+// the file has lines for, from `first` to `last`, room for `rows` cells in
+// all. The others stay as short: their cells are empty.
+TextTable::Cells titledColumns(const TextTable &table, int first, int last, qsizetype rows)
 {
     TextTable::Cells cells(table.colCount());
     for (int c = 0; c < table.colCount(); ++c) {
-        cells[c].reserve(rows);
+        if (c >= first && c <= last)
+            cells[c].reserve(rows);
         cells[c].append(table.cellRef(c, 0));
     }
     return cells;
@@ -176,7 +177,7 @@ bool parseLines(ConfigDocument &doc, const Lines &lines, QString *error, QString
     // of the record before) share the texts of the lines they have in common.
     // Row 0 of each column is its title; grid row j + 1 is record j.
     const qsizetype channels = l.channelRecords.size();
-    TextTable::Cells cells = titledColumns(ch, channels + 1);
+    TextTable::Cells cells = titledColumns(ch, 0, Layout::ChannelLines - 1, channels + 1);
     std::vector<ColumnTexts> columns(Layout::FilterLines);
     qsizetype prev = -1;
     for (qsizetype j = 0; j < channels; ++j) {
@@ -201,7 +202,7 @@ bool parseLines(ConfigDocument &doc, const Lines &lines, QString *error, QString
 
     // Filter table; column 0 ("Used") stays empty.
     const qsizetype filters = l.filterRecords.size();
-    cells = titledColumns(fi, filters + 1);
+    cells = titledColumns(fi, 1, Layout::FilterLines, filters + 1);
     columns = std::vector<ColumnTexts>(Layout::FilterLines);
     prev = -1;
     for (qsizetype j = 0; j < filters; ++j) {

@@ -37,15 +37,16 @@ void TextTable::setRowCountGrid(int rows)
     rows = qMax(1, rows);
     const int now = m_rows;
     if (rows > now) {
+        // The new rows are empty: past the end of every column but the first.
         beginInsertRows(QModelIndex(), now, rows - 1);
-        for (QList<QString> &column : m_columns)
-            column.resize(rows);
+        m_columns[0].resize(rows);
         m_rows = rows;
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
         for (QList<QString> &column : m_columns)
-            column.resize(rows);
+            if (column.size() > rows)
+                column.resize(rows);
         m_rows = rows;
         endRemoveRows();
     }
@@ -58,8 +59,6 @@ void TextTable::setColCount(int cols)
         return;
     beginResetModel();
     m_columns.resize(cols);
-    for (QList<QString> &column : m_columns)
-        column.resize(m_rows);
     while (m_widths.size() < cols)
         m_widths.append(64);
     while (m_widths.size() > cols)
@@ -77,11 +76,13 @@ void TextTable::insertRowAt(int row, const QStringList &cells)
 {
     row = qBound(1, row, m_rows);
     beginInsertRows(QModelIndex(), row, row);
-    for (QList<QString> &column : m_columns)
-        column.insert(row, QString());
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        if (c == 0 || row < m_columns[c].size())
+            m_columns[c].insert(row, QString());
     ++m_rows;
     for (int i = 0; i < m_cols && i < cells.size(); ++i)
-        at(i, row) = cells[i];
+        if (!cells[i].isEmpty())
+            at(i, row) = cells[i];
     endInsertRows();
 }
 
@@ -91,7 +92,8 @@ void TextTable::removeRowAt(int row)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     for (QList<QString> &column : m_columns)
-        column.remove(row);
+        if (row < column.size())
+            column.remove(row);
     --m_rows;
     endRemoveRows();
 }
@@ -110,8 +112,11 @@ void TextTable::setRowCells(int row, const QStringList &cells)
 {
     if (row < 0 || row >= m_rows)
         return;
-    for (int c = 0; c < m_cols; ++c)
-        at(c, row) = c < cells.size() ? cells[c] : QString();
+    for (int c = 0; c < m_cols; ++c) {
+        const QString &text = c < cells.size() ? cells[c] : emptyText();
+        if (!text.isEmpty() || row < m_columns.at(c).size())
+            at(c, row) = text;
+    }
     emit dataChanged(index(row, 0), index(row, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
@@ -137,6 +142,34 @@ void TextTable::replaceAll(QVector<QStringList> rows)
     replaceAllCells(std::move(cells));
 }
 
+const QString &TextTable::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+bool TextTable::sameTexts(const Cells &a, const Cells &b)
+{
+    static const QList<QString> none;
+    if (a.value(0).size() != b.value(0).size())
+        return false;
+    for (qsizetype c = 0; c < qMax(a.size(), b.size()); ++c) {
+        const QList<QString> &x = c < a.size() ? a.at(c) : none;
+        const QList<QString> &y = c < b.size() ? b.at(c) : none;
+        if (x.size() == y.size() && x.constData() == y.constData())
+            continue; // the same cells
+        const qsizetype common = qMin(x.size(), y.size());
+        for (qsizetype r = 0; r < common; ++r)
+            if (x.at(r) != y.at(r))
+                return false;
+        const QList<QString> &longer = x.size() > common ? x : y;
+        for (qsizetype r = common; r < longer.size(); ++r)
+            if (!longer.at(r).isEmpty())
+                return false;
+    }
+    return true;
+}
+
 void TextTable::replaceAllCells(Cells cells)
 {
     beginResetModel();
@@ -144,9 +177,8 @@ void TextTable::replaceAllCells(Cells cells)
     qsizetype rows = 1;
     for (const QList<QString> &column : std::as_const(cells))
         rows = qMax(rows, column.size());
-    for (QList<QString> &column : cells)
-        if (column.size() != rows)
-            column.resize(rows);
+    if (cells[0].size() < rows)
+        cells[0].resize(rows);
     m_columns = std::move(cells);
     m_rows = int(rows);
     endResetModel();

@@ -39,12 +39,17 @@ public:
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList &cells);
     void clearRow(int row);
-    // Every cell by column: cells[col][row], row 0 included.
+    // Every cell by column: cells[col][row], row 0 included. Column 0 holds
+    // a cell for every row; another column may be shorter, the cells past
+    // its end being empty.
     using Cells = QList<QList<QString>>;
+    // Whether two sets of cells have as many rows and the same texts,
+    // however long their other columns are.
+    static bool sameTexts(const Cells &a, const Cells &b);
     // Replaces every row at once (row 0 included): one model reset.
     void replaceAll(QVector<QStringList> rows);
-    // The same from cells by column; a column shorter than the longest is
-    // filled with empty cells, one more than colCount() is dropped.
+    // The same from cells by column; the longest column gives the number of
+    // rows, one more column than colCount() is dropped.
     void replaceAllCells(Cells cells);
     // Every cell: shared with the table until either changes, so a copy is
     // cheap.
@@ -86,13 +91,27 @@ signals:
     void cellTextEdited(int col, int row, const QString &before);
 
 private:
-    QString &at(int col, int row) { return m_columns[col][row]; }
-    const QString &at(int col, int row) const { return m_columns.at(col).at(row); }
+    // A cell to write: its column is made as long as the table first.
+    QString &at(int col, int row)
+    {
+        QList<QString> &column = m_columns[col];
+        if (row >= column.size())
+            column.resize(m_rows);
+        return column[row];
+    }
+    const QString &at(int col, int row) const
+    {
+        const QList<QString> &column = m_columns.at(col);
+        return row < column.size() ? column.at(row) : emptyText();
+    }
+    static const QString &emptyText();
 
     int m_cols;
     int m_rows = 0;
-    // By column, m_cols columns of m_rows cells: a walk over a few columns
-    // (a check, a save) reads only those, one after the other in memory.
+    // By column, m_cols columns of at most m_rows cells: a walk over a few
+    // columns (a check, a save) reads only those, one after the other in
+    // memory. A column holds no cells past its last written one until one
+    // is written there (columns the program fills, empty in a file read).
     Cells m_columns;
     QList<int> m_widths;
     QList<int> m_readOnly;

@@ -933,6 +933,69 @@ private slots:
         QVERIFY(read > 0);
     }
 
+    // The columns a file has no lines for (filled by the program) are read
+    // without a cell of their own: they read as empty, take a text where
+    // one is written, keep their place when rows come and go, and a table
+    // put back from its cells keeps its number of rows.
+    void columnsAFileDoesNotFillReadAsEmpty()
+    {
+        ConfigDocument doc;
+        QString err;
+        QVERIFY2(ConfigFile::parse(doc, lines({"----------", "Active", "N.a", "1", "F", "c1", "----------", "InActive",
+                                              "N.b", "2", "F", "c2", "----------", "Active", "N.c", "3", "F", "c3",
+                                              "EndOfChannelOverview"})
+                                           + lines(filterRecord("F")) + lines({"EndOfFilters", "----------",
+                                                                               "EndOfComments", "----------", "Date:",
+                                                                               "d"}),
+                                       &err),
+                 qPrintable(err));
+        TextTable &t = doc.channels();
+        QAbstractItemModelTester tester(&t, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(t.rowCountGrid(), 4);
+        QVERIFY(t.cells()[ChCol::Value].size() < t.rowCountGrid());
+        auto column = [&](int c) {
+            QStringList out;
+            for (int r = 1; r < t.rowCountGrid(); ++r)
+                out << t.cell(c, r);
+            return out;
+        };
+        QCOMPARE(column(ChCol::Value), QStringList({"", "", ""}));
+        QCOMPARE(t.rowCells(2).mid(0, 7), QStringList({"InActive", "N.b", "2", "F", "c2", "", ""}));
+        QCOMPARE(t.data(t.index(3, ChCol::Value)).toString(), QString());
+
+        t.setCell(ChCol::Value, 2, "42");
+        QCOMPARE(column(ChCol::Value), QStringList({"", "42", ""}));
+        t.insertRowAt(1, {"Active", "N.new"});
+        QCOMPARE(column(ChCol::PhysId), QStringList({"N.new", "N.a", "N.b", "N.c"}));
+        QCOMPARE(column(ChCol::Value), QStringList({"", "", "42", ""}));
+        QCOMPARE(column(ChCol::IdNo), QStringList({"", "", "", ""}));
+        t.removeRowAt(2);
+        QCOMPARE(column(ChCol::Value), QStringList({"", "42", ""}));
+        t.setRowCountGrid(6);
+        QCOMPARE(column(ChCol::Value), QStringList({"", "42", "", "", ""}));
+        QCOMPARE(column(ChCol::Status), QStringList({"Active", "InActive", "Active", "", ""}));
+
+        // Put back from its cells (as an undo does), the table keeps its
+        // empty last rows; cells that differ only in how far a column
+        // reaches hold the same texts, a row more does not.
+        t.appendRow();
+        const TextTable::Cells seven = t.cells();
+        t.setRowCountGrid(3);
+        t.replaceAllCells(seven);
+        QCOMPARE(t.rowCountGrid(), 7);
+        QCOMPARE(column(ChCol::Value), QStringList({"", "42", "", "", "", ""}));
+        t.removeRowAt(6);
+        const TextTable::Cells six = t.cells();
+        TextTable::Cells longer = six;
+        longer[ChCol::IdNo].resize(6);
+        QVERIFY(TextTable::sameTexts(six, longer));
+        longer[ChCol::IdNo][5] = "x";
+        QVERIFY(!TextTable::sameTexts(six, longer));
+        TextTable::Cells moreRows = six;
+        moreRows[ChCol::Status].append(QString());
+        QVERIFY(!TextTable::sameTexts(six, moreRows));
+    }
+
     void codePageRoundTripsEveryByte()
     {
         QByteArray all;

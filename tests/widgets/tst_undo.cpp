@@ -20,7 +20,11 @@ struct DocState {
     TextTable::Cells channels;
     TextTable::Cells filters;
     QStringList comments;
-    bool operator==(const DocState &) const = default;
+    bool operator==(const DocState &o) const
+    {
+        return TextTable::sameTexts(channels, o.channels) && TextTable::sameTexts(filters, o.filters)
+            && comments == o.comments;
+    }
 };
 
 // "Used" of the filters is left out: entering the filter grid fills it anew.
