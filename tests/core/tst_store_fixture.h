@@ -46,26 +46,17 @@ inline QByteArray plantJson(const QString &configured = QStringLiteral("[]"), in
         .toUtf8();
 }
 
-// Filter rows: Used, name, sample time, mode, tolerance, heartbeat, HB secs,
-// threshold, TH min, TH max, condition, Con min, Con max, Con physID, Con net.
+// A filter row: the program's default filter, with its name, sample time and
+// mode given, and a compress tolerance of 0.5.
 inline QStringList filterRow(const QString &name, const QString &time = QStringLiteral("5"),
                              const QString &mode = QStringLiteral("Standard"))
 {
-    return {QString(),
-            name,
-            time,
-            mode,
-            QStringLiteral("0.5"),
-            QStringLiteral("Disabled"),
-            QStringLiteral("60"),
-            QStringLiteral("Disabled"),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            QStringLiteral("Disabled"),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            QString(),
-            QStringLiteral("0")};
+    QStringList row = hx::ConfigDocument::defaultFilterRow();
+    row[hx::FiCol::Name] = name;
+    row[hx::FiCol::SampleTime] = time;
+    row[hx::FiCol::SampleMode] = mode;
+    row[hx::FiCol::Tolerance] = QStringLiteral("0.5");
+    return row;
 }
 
 inline QStringList channelRow(const QString &physId, const QString &net = QStringLiteral("0"),
