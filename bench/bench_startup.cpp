@@ -4,9 +4,13 @@
 // several times, alternately; the medians are compared.
 //   bench_startup               the benchmark (HarvexConfig beside it in the build)
 //   bench_startup --empty-window  the empty window that quits after its first paint
+//   bench_startup --label-window  the same window showing one word: printed
+//                                 beside the figure as the least any window
+//                                 with text costs here (no goal of its own)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -34,10 +38,12 @@ public:
     }
 };
 
-int emptyWindow(int argc, char **argv)
+int referenceWindow(int argc, char **argv, bool withText)
 {
     QApplication app(argc, argv);
     QMainWindow window;
+    if (withText)
+        window.setCentralWidget(new QLabel(QStringLiteral("Harvex")));
     QuitOnPaint quit;
     window.installEventFilter(&quit);
     window.showMaximized();
@@ -82,8 +88,8 @@ double median(QList<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--empty-window")
-        return emptyWindow(argc, argv);
+    if (argc > 1 && (QByteArray(argv[1]) == "--empty-window" || QByteArray(argv[1]) == "--label-window"))
+        return referenceWindow(argc, argv, QByteArray(argv[1]) == "--label-window");
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
@@ -91,17 +97,22 @@ int main(int argc, char **argv)
     // One start each first, so that both run from a warm disk cache.
     runMs(program, {});
     runMs(self, {QStringLiteral("--empty-window")});
-    QList<double> full, empty;
+    runMs(self, {QStringLiteral("--label-window")});
+    QList<double> full, empty, label;
     for (int i = 0; i < kRuns; ++i) {
         full.append(runMs(program, {}));
         empty.append(runMs(self, {QStringLiteral("--empty-window")}));
-        if (full.last() < 0 || empty.last() < 0) {
-            std::fprintf(stderr, "bench_startup: a start failed (%s)\n", full.last() < 0 ? "program" : "empty window");
+        label.append(runMs(self, {QStringLiteral("--label-window")}));
+        if (full.last() < 0 || empty.last() < 0 || label.last() < 0) {
+            std::fprintf(stderr, "bench_startup: a start failed (%s)\n",
+                         full.last() < 0 ? "program" : empty.last() < 0 ? "empty window" : "one-word window");
             return 1;
         }
     }
     const double ratio = median(full) / median(empty);
-    std::printf("startup: program %.1f ms, empty window %.1f ms (medians of %d)\n", median(full), median(empty), kRuns);
+    std::printf("startup: program %.1f ms, empty window %.1f ms, window with one word %.1f ms (%.2f of the empty "
+                "window) (medians of %d)\n",
+                median(full), median(empty), median(label), median(label) / median(empty), kRuns);
     std::printf("BENCH startup_vs_empty_window %.2f ratio goal <= 1.5\n", ratio);
     return ratio <= 1.5 ? 0 : 1;
 }
