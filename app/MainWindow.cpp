@@ -336,13 +336,10 @@ void TForm1::FormPaint()
     if (!m_firstPaintPending)
         return;
     m_firstPaintPending = false;
-    // Opened after this paint is done, without blocking.
-    QTimer::singleShot(0, this, [this] {
-        if (m_form4) {
-            showDialog(m_form4);
-            m_form4->setFocus();
-        }
-    });
+    // Opened after this paint is done, without blocking. The dialog becomes
+    // the active window; inside it the datalogger field keeps the focus its
+    // FormShow gave it, so that what the user types goes there.
+    QTimer::singleShot(0, this, [this] { showDialog(m_form4); });
 }
 
 bool TForm1::FormCloseQuery()

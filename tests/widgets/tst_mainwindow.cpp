@@ -139,6 +139,10 @@ void TestMainWindow::firstPaintOpensSelectionDialogOnce()
     QTRY_VERIFY(f.form4->isVisible());
     QVERIFY(!f.form1->isEnabled());
     QVERIFY(!f.form1->firstPaintPending());
+    // What the user types goes into the datalogger field, over its text.
+    QTRY_VERIFY(f.form4->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), f.form4->Edit1);
+    QVERIFY(f.form4->Edit1->hasSelectedText());
     f.form4->Button2->click();
     QVERIFY(!f.form4->isVisible());
     QVERIFY(f.form1->isEnabled());
