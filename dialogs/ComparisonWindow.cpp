@@ -1,6 +1,7 @@
 #include "dialogs/ComparisonWindow.h"
 
 #include "platform/PlatformServices.h"
+#include "widgets/CloseKeys.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ ComparisonWindow::ComparisonWindow(PlatformServices &platform, QWidget *mainWind
     setObjectName(QStringLiteral("ComparisonWindow"));
     setWindowTitle(kTitle);
     resize(860, 480);
+    closeWithKeyboard(this);
     heading = new QLabel(this);
     heading->setObjectName(QStringLiteral("heading"));
     table = new QTableWidget(0, 4, this);

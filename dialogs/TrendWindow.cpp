@@ -2,6 +2,7 @@
 
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"
+#include "widgets/CloseKeys.h"
 #include "widgets/TrendChart.h"
 
 #include <QCheckBox>
@@ -52,6 +53,7 @@ TrendWindow::TrendWindow(const TextTable &channels, PlatformServices &platform, 
     layout->addLayout(bar);
     layout->addWidget(m_chart, 1);
     resize(800, 480);
+    closeWithKeyboard(this);
 
     connect(m_pause, &QCheckBox::toggled, this, [this](bool on) {
         if (on)

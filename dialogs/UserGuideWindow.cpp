@@ -1,5 +1,7 @@
 #include "dialogs/UserGuideWindow.h"
 
+#include "widgets/CloseKeys.h"
+
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@ UserGuideWindow::UserGuideWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(760, 640);
+    closeWithKeyboard(this);
 }
 
 } // namespace hx

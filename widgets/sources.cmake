@@ -3,6 +3,7 @@ list(APPEND HX_WIDGET_SOURCES
   widgets/CellListPicker.h widgets/CellListPicker.cpp
   widgets/CellBrowserPopup.h widgets/CellBrowserPopup.cpp
   widgets/ClickLabel.h widgets/ClickLabel.cpp
+  widgets/CloseKeys.h widgets/CloseKeys.cpp
   widgets/DiskBar.h widgets/DiskBar.cpp
   widgets/FillParent.h widgets/FillParent.cpp
   widgets/GridView.h widgets/GridView.cpp

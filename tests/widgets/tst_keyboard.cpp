@@ -1,5 +1,8 @@
 #include "mainwindow_fixture.h"
 
+#include "dialogs/ComparisonWindow.h"
+#include "dialogs/TrendWindow.h"
+#include "dialogs/UserGuideWindow.h"
 #include "document/CsvCommands.h"
 
 #include <QMenuBar>
@@ -165,6 +168,27 @@ private slots:
         QCOMPARE(f.platform.texts("error"), QStringList());
         QCOMPARE(f.channels().cell(ChCol::PhysId, 1), QStringLiteral("NET1.typed, with comma"));
         QVERIFY(f.form1->ExportfiltersasCSV1 && f.form1->ImportfiltersfromCSV1);
+    }
+    // The windows of their own (trend, user guide, comparison) close with
+    // Escape and with Ctrl+W, as the dialogs do.
+    void toolWindowsCloseFromTheKeyboard()
+    {
+        MainWindowFixture f;
+        QVERIFY(f.show());
+        f.form1->Trend1->trigger();
+        f.form1->UserGuide1->trigger();
+        ComparisonWindow comparison(f.platform, nullptr);
+        const QList<QWidget *> windows {f.form1->trendWindow(), f.form1->userGuideWindow(), &comparison};
+        for (QWidget *w : windows) {
+            QVERIFY(w);
+            for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+                w->show();
+                w->activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), w);
+                QTest::keySequence(w, key);
+                QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + QLatin1Char(' ') + key.toString()));
+            }
+        }
     }
 };
 
