@@ -140,7 +140,7 @@ bool TrendWindow::exportCsv()
         for (const TrendSample &x : s.samples)
             shown.add(s.name, x.timeMs, x.value, x.ok, x.status);
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (file.open(QIODevice::WriteOnly)) {
         file.write(shown.toCsv(ids, m_chart->fromMs()).toUtf8());
         if (file.commit())
             return true;

@@ -2,6 +2,7 @@
 
 #include "datalogger/core/LoadData.h"
 #include "document/ConfigDocument.h"
+#include "document/Csv.h"
 #include "document/NumberText.h"
 
 #include <QDateTime>
@@ -98,19 +99,6 @@ void TrendHistory::clear()
     m_newest.reset();
 }
 
-namespace {
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
-
 QString TrendHistory::toCsv(const QStringList &physIds, qint64 fromMs) const
 {
     struct Line {
@@ -125,12 +113,12 @@ QString TrendHistory::toCsv(const QStringList &physIds, qint64 fromMs) const
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return a.time < b.time || (a.time == b.time && a.channel < b.channel);
     });
-    QString out = QStringLiteral("Time,PhysId,Value,Status\n");
+    QString out = QStringLiteral("Time,PhysId,Value,Status\r\n");
     for (const Line &l : lines) {
         out += QDateTime::fromMSecsSinceEpoch(l.time).toString(Qt::ISODateWithMs) + QLatin1Char(',');
-        out += csvField(physIds[l.channel]) + QLatin1Char(',');
+        out += Csv::field(physIds[l.channel]) + QLatin1Char(',');
         out += QString::number(l.sample.value, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',');
-        out += csvField(l.sample.status) + QLatin1Char('\n');
+        out += Csv::field(l.sample.status) + QLatin1String("\r\n");
     }
     return out;
 }

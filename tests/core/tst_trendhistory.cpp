@@ -127,13 +127,14 @@ private slots:
         h.add(QStringLiteral("NET1.C"), t0 + 1000, 3, true, Ok);
         QCOMPARE(h.samplesSince(QStringLiteral("NET1.A"), t0 + 1).size(), 1);
         // Time order across channels, point decimals in any locale, status
-        // texts with commas quoted; channels not asked for are left out.
+        // texts with commas quoted, CR LF as in the other exports; channels
+        // not asked for are left out.
         UserLocale de(QStringLiteral("de_DE"));
         QCOMPARE(h.toCsv({QStringLiteral("NET1.A"), QStringLiteral("NET1.B")}, t0),
-                 QStringLiteral("Time,PhysId,Value,Status\n"
-                                "2026-03-01T12:00:00.000,NET1.A,0.5,[Status OK.]\n"
-                                "2026-03-01T12:00:00.500,NET1.B,-2.25,\"[Hard warning, point data not valid.]\"\n"
-                                "2026-03-01T12:00:01.000,NET1.A,1e-07,[Status OK.]\n"));
+                 QStringLiteral("Time,PhysId,Value,Status\r\n"
+                                "2026-03-01T12:00:00.000,NET1.A,0.5,[Status OK.]\r\n"
+                                "2026-03-01T12:00:00.500,NET1.B,-2.25,\"[Hard warning, point data not valid.]\"\r\n"
+                                "2026-03-01T12:00:01.000,NET1.A,1e-07,[Status OK.]\r\n"));
     }
 
     void roundedValue_data()

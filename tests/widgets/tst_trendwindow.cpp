@@ -159,7 +159,7 @@ void TestTrendWindow::exports()
     QVERIFY(trend->exportCsv());
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("Time,PhysId,Value,Status"));
     QVERIFY(lines[1].endsWith(QStringLiteral(",NET1.PLC_Pump.Pressure,0.25,[Status OK.]")));
