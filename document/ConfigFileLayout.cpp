@@ -145,8 +145,18 @@ void Lines::scanBlocks(const char *s, qsizetype end, qsizetype present)
     m_scanned = end;
 }
 
+void Lines::skipByteOrderMark(const char *s, qsizetype available)
+{
+    if (m_scanned != 0 || available < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0)
+        return;
+    m_utf8 = true;
+    m_start[0] = 3;
+    m_scanned = 3;
+}
+
 void Lines::scan(const char *bytes, qsizetype available)
 {
+    skipByteOrderMark(bytes, available);
     // Whole blocks, each with the byte after it there; the rest waits.
     const qsizetype blocks = (available - 1 - m_scanned) / 16;
     if (blocks > 0)
@@ -158,6 +168,7 @@ void Lines::finish(QByteArray bytes)
     m_bytes = std::move(bytes);
     const char *s = m_bytes.constData();
     const qsizetype n = m_bytes.size();
+    skipByteOrderMark(s, n);
     scanBlocks(s, n, n);
     // A last line without a terminator.
     const qsizetype from = m_start[m_entries - 1];

@@ -125,7 +125,13 @@ public:
         return len;
     }
     QByteArrayView at(qsizetype i) const { return QByteArrayView(m_bytes.constData() + m_start[i], lengthOf(i)); }
-    QString text(qsizetype i) const { return cp1252::decode(m_bytes.constData() + m_start[i], lengthOf(i)); }
+    QString text(qsizetype i) const { return decode(m_bytes.constData() + m_start[i], lengthOf(i)); }
+    // The text of bytes of a line: the code page, or UTF-8 in a file that
+    // starts with its byte order mark (which belongs to no line).
+    QString decode(const char *s, qsizetype n) const
+    {
+        return m_utf8 ? QString::fromUtf8(s, n) : cp1252::decode(s, n);
+    }
     // The first line of the marker; -1 where there is none.
     qsizetype first(Marker m) const { return m_first[m]; }
     // Every line equal to the separator, in order.
@@ -133,6 +139,7 @@ public:
 
 private:
     void scanBlocks(const char *s, qsizetype end, qsizetype present);
+    void skipByteOrderMark(const char *s, qsizetype available);
     void look(const char *s, qsizetype from, qsizetype len);
 
     struct Free {
@@ -155,6 +162,7 @@ private:
     quint64 m_lengths = 0; // bit n: a marker or the separator is n bytes long
     bool m_longOnes = false;
     int m_markersLeft = MarkerCount;
+    bool m_utf8 = false;
 };
 
 // Where the reader finds each part of a file. Reading a file and checking

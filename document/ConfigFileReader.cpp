@@ -96,7 +96,7 @@ public:
         if (b.isEmpty())
             return QString();
         if (!m_lookUp || b.size() > MaxShared)
-            return cp1252::decode(b.data(), b.size());
+            return lines.decode(b.data(), b.size());
         Slot &s = m_slots[slotOf(b)];
         ++m_tries;
         if (s.bytes.size() == b.size() && std::memcmp(s.bytes.data(), b.data(), size_t(b.size())) == 0) {
@@ -104,11 +104,11 @@ public:
             return s.text;
         }
         s.bytes = b;
-        s.text = cp1252::decode(b.data(), b.size());
+        s.text = lines.decode(b.data(), b.size());
         if (m_tries == Trial && m_hits < Trial / 8) {
             m_lookUp = false;
             m_slots = {};
-            return cp1252::decode(b.data(), b.size());
+            return lines.decode(b.data(), b.size());
         }
         return s.text;
     }

@@ -292,6 +292,46 @@ private slots:
         QCOMPARE(doc.filters().titles(), ConfigDocument::filterTitles());
     }
 
+    // Text editors that save as UTF-8 put a byte order mark before the first
+    // separator: the first record is still read, and the text as UTF-8.
+    void byteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("comment");
+        const QStringList ch = {"----------", "Active", "P", "1", "F", "c"};
+        const QStringList tail = {"EndOfFilters", "----------", "EndOfComments", "Date:", "d"};
+        const QStringList ch2 = {"----------", "Active", "Q", "1", "F", "c", "EndOfChannelOverview"};
+        const QByteArray ascii = lines(ch + ch2 + filterRecord("F") + tail);
+        QTest::newRow("UTF-8 mark, ASCII text") << QByteArray("\xEF\xBB\xBF") + ascii << "c";
+        QByteArray utf8 = ascii;
+        utf8.replace("\r\nc\r\n", "\r\nGr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC\r\n");
+        QTest::newRow("UTF-8 mark, UTF-8 text") << QByteArray("\xEF\xBB\xBF") + utf8 << QString::fromUtf8("Grüße €");
+        QByteArray cp = ascii;
+        cp.replace("\r\nc\r\n", "\r\n\xEF\xBB\xBF\r\n");
+        QTest::newRow("no mark: the code page") << cp << QString::fromUtf8("ï»¿");
+    }
+
+    void byteOrderMark()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, comment);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bom.configuration");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        for (const bool fromDisk : {false, true}) {
+            ConfigDocument doc;
+            QString err;
+            QVERIFY2(fromDisk ? ConfigFile::load(doc, path, &err) : ConfigFile::parse(doc, file, &err),
+                     qPrintable(err));
+            QCOMPARE(doc.channels().dataRowCount(), 2);
+            QCOMPARE(doc.channels().rowCells(1).mid(0, 5), QStringList({"Active", "P", "1", "F", comment}));
+            QCOMPARE(doc.channels().cell(1, 2), QString("Q"));
+        }
+    }
+
     void recordRunningIntoNextSectionKeepsLinesAsTheyStand()
     {
         ConfigDocument doc;
