@@ -33,6 +33,8 @@ TForm3::TForm3(ConfigDocument &doc, QWidget *mainWindow) : MainWindowDialog(main
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(16, 66, 360, 150);
     Memo1->installEventFilter(this);
+    // Tab goes on to OK: Enter makes new lines here, and Escape cancels.
+    Memo1->setTabChangesFocus(true);
 
     label(QStringLiteral("Last edited: "), 16, 230);
     Edit2 = new QLineEdit(this);

@@ -91,6 +91,7 @@ private slots:
     void dropOpensThroughOpen();
     void infoDialog();
     void infoDialogCancelAfterEntering();
+    void infoDialogOkByKeyboard();
 };
 
 void TestFile::defaultExtension_data()
@@ -589,6 +590,31 @@ void TestFile::infoDialogCancelAfterEntering()
     QCOMPARE(f.doc.comments(), QStringList {"one"});
     QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("one"));
     QVERIFY(!f.doc.saved());
+}
+
+// Tab leaves the comment box, so that OK can be reached without the mouse
+// (Escape would undo what was typed).
+void TestFile::infoDialogOkByKeyboard()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    TForm3 &d = *f.form3;
+    f.doc.setComments({"one"});
+    f.form1->ConfigfileInfo1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    d.Memo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), d.Memo1);
+    d.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d.Memo1, " two");
+    QTest::keyClick(d.Memo1, Qt::Key_Tab);
+    QCOMPARE(f.doc.comments(), QStringList {"one two"});
+    QCOMPARE(QApplication::focusWidget(), d.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!d.isVisible());
+    QVERIFY(f.form1->isEnabled());
+    QCOMPARE(f.doc.comments(), QStringList {"one two"});
 }
 
 QTEST_MAIN(TestFile)
