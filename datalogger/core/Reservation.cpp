@@ -83,15 +83,20 @@ bool reserveAll(DataloggerEnv &env, DeviceObjectServer &server, const QString &c
     if (!failed)
         return true;
 
+    // Every channel taken is tried, past those that cannot be released; a
+    // datalogger that has gone silent refuses them all, and is told once.
     const int last = failingTaken ? failing : failing - 1;
+    bool notReleased = false;
     for (int j = 0; j <= last; ++j) {
         try {
             server.setPhysId(reservationPath(datalogger, j));
             server.setValue(false);
         } catch (const DeviceError &) {
-            env.ui.error(caption + QStringLiteral(" - Reservation was not released properly!"));
+            notReleased = true;
         }
     }
+    if (notReleased)
+        env.ui.error(caption + QStringLiteral(" - Reservation was not released properly!"));
     return false;
 }
 

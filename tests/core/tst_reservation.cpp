@@ -91,6 +91,12 @@ private slots:
         QTest::newRow("undo fails on 2") << 5 << -1 << res(2) << QStringLiteral("Value") << false
                                          << QStringList {inUse(5), Store + " - Reservation was not released properly!"}
                                          << QList<int> {2, 5} << 10000;
+        // A datalogger gone silent refuses every release: it is still tried
+        // on each channel, and the user is told once, not once a channel.
+        QTest::newRow("undo fails on every channel")
+            << 5 << -1 << DL + QStringLiteral(".Channel_*.Reservation") << QStringLiteral("Value") << false
+            << QStringList {inUse(5), Store + " - Reservation was not released properly!"}
+            << QList<int> {0, 1, 2, 3, 4, 5} << 10000;
     }
     void failures()
     {
