@@ -85,6 +85,9 @@ bool reserveAll(DataloggerEnv &env, DeviceObjectServer &server, const QString &c
 
     // Every channel taken is tried, past those that cannot be released; a
     // datalogger that has gone silent refuses them all, and is told once.
+    // A Cancel that ended the reserving is spent: it does not stop the
+    // channels being given back (a Cancel pressed now does).
+    env.device.waiter().resetCancel();
     const int last = failingTaken ? failing : failing - 1;
     bool notReleased = false;
     for (int j = 0; j <= last; ++j) {

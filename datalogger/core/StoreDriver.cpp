@@ -267,6 +267,9 @@ void StoreDriver::errorReport(const QString &text, bool release)
         m_env.ui.error(text);
 
     if (release) {
+        // A Cancel that ended the storing is spent: it does not keep the
+        // channels reserved (a Cancel pressed now ends the releasing).
+        m_env.device.waiter().resetCancel();
         for (int n = 0; n < m_env.doc.capacity(); ++n) {
             try {
                 m_write->setPhysId(channelPath(m_datalogger, n) + memberPath(ChannelMember::Reservation));

@@ -128,10 +128,20 @@ private slots:
     }
 
     // Cancel while a held channel is retried ends the reserving like a
-    // server error on that channel.
+    // server error on that channel; the channels taken before it are given
+    // back even when the server answers every call after the Cancel with it.
+    void cancelDuringRetries_data()
+    {
+        QTest::addColumn<bool>("callsAnswerCancel");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("calls answer Cancel") << true;
+    }
     void cancelDuringRetries()
     {
+        QFETCH(bool, callsAnswerCancel);
         Plant p;
+        if (callsAnswerCancel)
+            p.answerCancelOnEveryCall();
         p.net.holdReservation(ch(4), -1);
         p.platform.onSleep = [&](int) { p.device->waiter().requestCancel(); };
         auto s = p.env->newServer();

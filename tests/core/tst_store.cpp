@@ -505,15 +505,21 @@ private slots:
     void cancelDuringWait_data()
     {
         QTest::addColumn<bool>("inDataReady"); // else in a channel write's His[4] wait
+        QTest::addColumn<bool>("callsAnswerCancel"); // as a slow D-Bus service does
         QTest::addColumn<QString>("message");
-        QTest::newRow("His[4] of a channel write") << false << ch(0, ".ChError.His[4]") + " - Cancelled by the user.";
-        QTest::newRow("DataReady at the end") << true << DL + " - Cancelled by the user.";
+        const QString inWrite = ch(0, ".ChError.His[4]") + " - Cancelled by the user.";
+        QTest::newRow("His[4] of a channel write") << false << false << inWrite;
+        QTest::newRow("His[4], calls answer Cancel") << false << true << inWrite;
+        QTest::newRow("DataReady at the end") << true << false << DL + " - Cancelled by the user.";
     }
     void cancelDuringWait()
     {
         QFETCH(bool, inDataReady);
+        QFETCH(bool, callsAnswerCancel);
         QFETCH(QString, message);
         Plant p;
+        if (callsAnswerCancel)
+            p.answerCancelOnEveryCall();
         p.setChannels({channelRow(Temp)});
         if (inDataReady)
             p.net.delayDataReady(1000000);

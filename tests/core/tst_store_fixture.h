@@ -72,10 +72,53 @@ struct CancelPanel : RecordingProgressPanel {
     void setCancelEnabled(bool on) override { cancelEnabled = on; }
 };
 
+// The simulated network as a device object server that answers slowly (the
+// D-Bus service under load) reaches it: once the user has asked to cancel,
+// every access fails as cancelled, but the reads of what the program last
+// set (PhysId, SubPhysId, ErrorString, EnableExceptions).
+class CancelAnsweringObject : public AutomationObject {
+public:
+    CancelAnsweringObject(std::unique_ptr<AutomationObject> inner, const DeviceWaiter &waiter)
+        : m_inner(std::move(inner)), m_waiter(waiter)
+    {
+    }
+    QVariant get(const QString &member) override
+    {
+        static const QStringList kept {QStringLiteral("physid"), QStringLiteral("subphysid"),
+                                       QStringLiteral("errorstring"), QStringLiteral("enableexceptions")};
+        if (!kept.contains(member.toLower()))
+            throwIfCancelled();
+        return m_inner->get(member);
+    }
+    void set(const QString &member, const QVariant &value) override
+    {
+        if (member.compare(QLatin1String("PhysId"), Qt::CaseInsensitive) == 0)
+            m_physId = value.toString();
+        throwIfCancelled();
+        m_inner->set(member, value);
+    }
+    QVariant call(const QString &member, const QVariantList &args) override
+    {
+        throwIfCancelled();
+        return m_inner->call(member, args);
+    }
+
+private:
+    void throwIfCancelled() const
+    {
+        if (m_waiter.cancelRequested())
+            throw DeviceError(m_physId, DeviceWaiter::cancelText(), true);
+    }
+    std::unique_ptr<AutomationObject> m_inner;
+    const DeviceWaiter &m_waiter;
+    QString m_physId;
+};
+
 struct Plant {
     ScriptedPlatformServices platform;
     SimNetwork net {platform};
     AutomationRegistry registry;
+    AutomationRegistry simRegistry; // behind answerCancelOnEveryCall()
     std::unique_ptr<DeviceContext> device;
     ConfigDocument doc;
     CancelPanel progress;
@@ -108,6 +151,17 @@ struct Plant {
         QVector<QStringList> all {ConfigDocument::channelTitles()};
         all += QVector<QStringList>(rows.begin(), rows.end());
         doc.channels().replaceAll(all);
+    }
+
+    // From now on the server instances answer a cancel request as a slow
+    // D-Bus service does (CancelAnsweringObject).
+    void answerCancelOnEveryCall()
+    {
+        net.registerBackend(simRegistry);
+        registry.registerClass(QStringLiteral("ORVA.PRO"), [this] {
+            return std::make_unique<CancelAnsweringObject>(simRegistry.create(QStringLiteral("ORVA.PRO")),
+                                                           device->waiter());
+        });
     }
 
     QString value(const QString &path) { return deviceText(net.variable(path)); }
