@@ -298,6 +298,8 @@ void StoreDriver::waitDataReady()
         m_ok = false;
         errorReport(e.message(), false);
     }
+    // A Cancel of this wait ends this run only, not the next command's calls.
+    waiter.resetCancel();
 }
 
 } // namespace hx

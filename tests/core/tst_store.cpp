@@ -538,6 +538,8 @@ private slots:
         QCOMPARE(p.platform.texts(QStringLiteral("error")), (QStringList {message, NotComplete}));
         QVERIFY(p.reserved().isEmpty());
         QCOMPARE(p.value(ch(0, ".ChConfig.Functions")), inDataReady ? QStringLiteral("1") : QStringLiteral("0"));
+        // The Cancel ended this run only: the next command's calls are not cancelled.
+        QVERIFY(!p.device->waiter().cancelRequested());
     }
 
     // A fault at every device call of one store run in turn: no crash, never
