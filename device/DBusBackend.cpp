@@ -108,11 +108,20 @@ public:
 
     QVariant get(const QString &member) override
     {
+        const Mirrored mirrored = mirroredMember(member);
         QVariant result;
-        if (invoke(DBusProtocol::Get, {member}, &result))
-            return result;
+        try {
+            if (invoke(DBusProtocol::Get, {member}, &result))
+                return result;
+        } catch (const DeviceError &e) {
+            // The reads an error message makes never fail, not even when
+            // the user cancels the wait for their answer (the message is
+            // shown from an error handler).
+            if (!e.cancelled || mirrored == Mirrored::None)
+                throw;
+        }
         // The server did not answer: what the object knows itself.
-        switch (mirroredMember(member)) {
+        switch (mirrored) {
         case Mirrored::PhysId: return m_physId;
         case Mirrored::SubPhysId: return m_subPhysId;
         case Mirrored::ErrorString: return m_transportError;
@@ -207,8 +216,10 @@ private:
                 if (hooks.slowCall)
                     hooks.slowCall(true);
             }
-            if (hooks.cancelled && hooks.cancelled())
-                throw DeviceError(m_physId, DeviceWaiter::cancelText(), true);
+            if (hooks.cancelled && hooks.cancelled()) {
+                m_transportError = DeviceWaiter::cancelText();
+                throw DeviceError(m_physId, m_transportError, true);
+            }
             if (hooks.idle)
                 hooks.idle();
             else

@@ -322,6 +322,44 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("stalled"));
     }
 
+    // A Cancel pressed while the server is slow: the failed access is
+    // cancelled, but the reads an error message makes (PhysId, SubPhysId,
+    // ErrorString, EnableExceptions) still answer, as they do when the
+    // server has gone; a message shown from an error handler must not throw.
+    void cancelledWaitKeepsTheMessageReadsAnswering()
+    {
+        QDBusConnection connection = m_bus.connect(QStringLiteral("cancelled"));
+        DBusBackend backend(connection);
+        bool cancel = false;
+        backend.setWaitHooks({[] { QThread::msleep(1); }, [&] { return cancel; }, {}});
+        AutomationRegistry registry;
+        backend.registerBackend(registry);
+        auto s = DeviceObjectServer::create(registry);
+        s->setEnableExceptions(true);
+        s->setPhysId(res());
+
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), QString::number(m_server.pid())});
+        auto resume = qScopeGuard([this] {
+            QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), QString::number(m_server.pid())});
+        });
+        cancel = true;
+        try {
+            s->testAndSet();
+            QFAIL("a cancelled call must fail");
+        } catch (const DeviceError &e) {
+            QVERIFY(e.cancelled);
+        }
+        try {
+            QCOMPARE(s->physId(), res());
+            QCOMPARE(s->subPhysId(), QString());
+            QCOMPARE(s->errorString(), DeviceWaiter::cancelText());
+            QVERIFY(s->enableExceptions());
+        } catch (const DeviceError &e) {
+            QFAIL(qPrintable(QStringLiteral("a read for the message failed: ") + e.message()));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("cancelled"));
+    }
+
 private:
     static QString res() { return channel(0) + QStringLiteral(".Reservation"); }
 };
