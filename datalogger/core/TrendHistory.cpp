@@ -35,7 +35,9 @@ int TrendHistory::collect(const TextTable &channels, int lastRow, qint64 timeMs)
     lastRow = qMin(lastRow, channels.rowCountGrid() - 1);
     for (int r = 1; r <= lastRow; ++r) {
         const QString physId = channels.cell(ChCol::PhysId, r);
-        if (physId.isEmpty())
+        // Id No. 0: the channel holds no sample (not yet, or since a master
+        // reset), and its "0" is no measurement.
+        if (physId.isEmpty() || channels.cellRef(ChCol::IdNo, r) == QLatin1String("0"))
             continue;
         const std::optional<double> value = NumberText::toReal(channels.cell(ChCol::Value, r));
         if (!value)

@@ -36,7 +36,8 @@ public:
 
     // Adds the samples of channel-table rows 1 to lastRow (those Load data
     // has just read): rows with a PhysId and a "Value" that is a number in
-    // the user's locale. Other rows add nothing. Returns the samples added.
+    // the user's locale, whose channel holds a sample ("Id No." not 0).
+    // Other rows add nothing. Returns the samples added.
     int collect(const TextTable &channels, int lastRow, qint64 timeMs);
 
     // Channels with samples, in the order they first appeared.

@@ -16,12 +16,14 @@ namespace {
 const QString Ok = QStringLiteral("[Status OK.]");
 const QString Hard = QStringLiteral("[Hard warning, point data not valid.]");
 
-void addRow(TextTable &t, const QString &physId, const QString &value, const QString &status)
+void addRow(TextTable &t, const QString &physId, const QString &value, const QString &status,
+            const QString &idNo = QString())
 {
     QStringList row(ChCol::Count);
     row[ChCol::PhysId] = physId;
     row[ChCol::Value] = value;
     row[ChCol::SampleStatus] = status;
+    row[ChCol::IdNo] = idNo;
     row[ChCol::ChannelNo] = QStringLiteral("0");
     t.appendRow(row);
 }
@@ -51,6 +53,7 @@ private slots:
         addRow(t, QString(), QStringLiteral("1"), Ok);                   // no PhysId
         addRow(t, QStringLiteral("NET1.C"), QStringLiteral("True"), Ok); // no number
         addRow(t, QStringLiteral("NET1.D"), QStringLiteral("old"), Ok);
+        addRow(t, QStringLiteral("NET1.F"), QStringLiteral("0"), Ok, QStringLiteral("0")); // nothing sampled yet
         addRow(t, QStringLiteral("NET1.E"), QStringLiteral("3"), Ok); // below the rows read
         TrendHistory h;
         QCOMPARE(h.collect(t, 5, 1000), 2);
@@ -63,6 +66,9 @@ private slots:
         QCOMPARE(h.samples(QStringLiteral("NET1.B"))[0].status, Hard);
         QCOMPARE(h.collect(t, 0, 2000), 0);  // a pass that read nothing
         QCOMPARE(h.collect(t, 99, 3000), 3); // past the table: up to its end
+        // Id No. 0: the channel holds no sample (not yet, or since a reset);
+        // its "0" is no value to draw.
+        QVERIFY(h.samples(QStringLiteral("NET1.F")).isEmpty());
     }
 
     // Only warnings make a sample not OK; action and compress bits are

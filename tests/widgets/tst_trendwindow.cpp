@@ -109,6 +109,8 @@ void TestTrendWindow::pauseFreezesTheView()
     MainWindowFixture f;
     TForm1 &w = *f.form1;
     setRows(f);
+    setSample(f, 10, 1.5, 0);
+    setSample(f, 11, 20, 0);
     w.Trend1->trigger();
     TrendWindow *trend = w.trendWindow();
     w.Loaddatafromdatalogger1->trigger();
