@@ -5,6 +5,7 @@
 // TForm2, TForm6.
 #include "app/CommandLine.h"
 #include "app/CheckCommand.h"
+#include "app/GuardedApplication.h"
 #include "app/MainWindow.h"
 #include "app/QuitAfterFirstPaint.h"
 #include "widgets/WidgetProgressPanel.h"
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
         parsed = commandLine.error().isEmpty();
     }
 
-    QApplication app(argc, argv);
+    hx::GuardedApplication app(argc, argv);
     app.setApplicationName(hx::DocText::AppTitle);
     app.setQuitOnLastWindowClosed(false); // closing the main window ends the program
     app.setDesktopFileName(QStringLiteral("org.example.HarvexConfig"));
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
     }
 
     hx::QtPlatformServices platform;
+    app.setErrorReporter([&platform](const QString &text) { platform.error(text); });
     // The network description: the object browser's tree, and the network
     // of the embedded simulator. A description that does not load is
     // reported and the demo network is used instead.
@@ -196,5 +198,7 @@ int main(int argc, char **argv)
     });
     if (hx::QuitAfterFirstPaint::requested())
         new hx::QuitAfterFirstPaint(&form4);
-    return app.exec();
+    const int status = app.exec();
+    app.setErrorReporter(nullptr); // the windows and the platform go before the application
+    return status;
 }

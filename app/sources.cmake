@@ -1,5 +1,6 @@
 list(APPEND HX_APP_SOURCES
   app/CommandLine.h app/CommandLine.cpp
+  app/GuardedApplication.h app/GuardedApplication.cpp
   app/MainWindow.h app/MainWindow.cpp
   app/MainWindowChannels.cpp
   app/MainWindowPickers.cpp
