@@ -130,8 +130,9 @@ QString nodeNumber(const QString &nodeAddress)
 
 void checkNetText(const QString &net)
 {
-    for (const QString &e : netElements(net))
-        elementValue(e, net);
+    // Refused as the node address built from it would be (the node number
+    // does not change what is refused).
+    nodeAddressText(net, kLocalNet);
 }
 
 QString nodeAddressText(const QString &net, const QString &node)
@@ -141,9 +142,16 @@ QString nodeAddressText(const QString &net, const QString &node)
     for (int i = 0; i < route.size(); ++i)
         elements[i] = route[i];
     if (net != kLocalNet) {
+        // A route of ten nodes leaves no element for the variable's own node:
+        // the address would name another node, so it is not written.
         const int free = elements.indexOf(kLocalNet);
-        if (free >= 0)
-            elements[free] = node;
+        if (free < 0)
+            throw StoreError(
+                QStringLiteral("The net \"%1\" leaves no element of the node address for the node number; a net "
+                               "holds at most %2 elements.")
+                    .arg(net)
+                    .arg(kNodeAddressElements - 1));
+        elements[free] = node;
     }
     QString text;
     for (const QString &e : elements)

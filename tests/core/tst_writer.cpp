@@ -68,8 +68,11 @@ private slots:
                                    << "31" << QList<int> {31, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("two hops") << "12 3"
                                   << "7" << QList<int> {12, 3, 7, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("nine elements") << "1 2 3 4 5 6 7 8 9"
+                                       << "7" << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 7};
+        // No room left for the node number: written, it would name node 10.
         QTest::newRow("ten elements") << "1 2 3 4 5 6 7 8 9 10"
-                                      << "7" << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+                                      << "7" << QList<int>();
         QTest::newRow("eleven elements") << "1 2 3 4 5 6 7 8 9 10 11"
                                          << "7" << QList<int>();
         QTest::newRow("element beyond a byte") << "300"
