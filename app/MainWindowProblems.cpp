@@ -35,6 +35,9 @@ void TForm1::createProblemsPanel()
             [dock = Problems1, toggle](bool) { toggle->setChecked(!dock->isHidden()); });
     Datalogger1->insertAction(Loadconfigurationsfromdatalogger1, toggle);
     connect(Problems1, &ProblemsPanel::problemActivated, this, &TForm1::Problems1DblClick);
+    // The empty rows an open picker makes room with are no channels or
+    // filters, and the rows under them are not in their place.
+    Problems1->setHeld([this] { return channelPickerOpen() || filterPopupOpen() || filterListPickerOpen(); });
 }
 
 void TForm1::Problems1DblClick(const ValidationIssue &problem)

@@ -142,6 +142,11 @@ bool ProblemsPanel::refreshPending() const
     return m_delay->isActive();
 }
 
+void ProblemsPanel::setHeld(std::function<bool()> held)
+{
+    m_held = std::move(held);
+}
+
 void ProblemsPanel::scheduleRefresh()
 {
     m_delay->start();
@@ -150,6 +155,8 @@ void ProblemsPanel::scheduleRefresh()
 void ProblemsPanel::refresh()
 {
     m_delay->stop();
+    if (m_held && m_held())
+        return;
     // The network's variables are read when there is a PhysId to look up:
     // not for the empty configuration at start, where they would only
     // delay the first paint.

@@ -5,6 +5,7 @@
 
 #include <QDockWidget>
 #include <QList>
+#include <functional>
 
 class QTableView;
 class QTimer;
@@ -38,6 +39,10 @@ public:
     QTableView *view() const { return m_view; }
     // Is a check waiting for its delay?
     bool refreshPending() const;
+    // While held() answers true the tables are not the configuration (an
+    // in-cell picker has moved rows down to make room): the list stays as
+    // it was, and the change that ends the hold brings the next check.
+    void setHeld(std::function<bool()> held);
 
 public slots:
     // Runs the checks now.
@@ -56,6 +61,7 @@ private:
     ProblemsModel *m_model;
     QTableView *m_view;
     QTimer *m_delay;
+    std::function<bool()> m_held;
 };
 
 } // namespace hx

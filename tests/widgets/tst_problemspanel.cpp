@@ -89,6 +89,44 @@ private slots:
         QCOMPARE(f.platform.texts(), QStringList());
     }
 
+    // The empty rows an open picker makes room with are no channels: the
+    // list keeps the rows as they are, and a line still selects its cell.
+    void pickerRowsAreNoProblems_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::newRow("object browser") << int(ChCol::PhysId);
+        QTest::newRow("filter list") << int(ChCol::Filter);
+    }
+    void pickerRowsAreNoProblems()
+    {
+        QFETCH(int, col);
+        MainWindowFixture f;
+        QVERIFY(f.show());
+        auto *panel = f.form1->findChild<ProblemsPanel *>(QStringLiteral("Problems1"));
+        f.channels().replaceAll({ConfigDocument::channelTitles(),
+                                 {"Active", "NET1.PLC_Boiler.Temperature", "0", "Default filter"},
+                                 {"Active", "NET1.PLC_Boiler.DrumPressure", "0", "Default filter"},
+                                 {"Active", "", "0", "Default filter"}});
+        panel->refresh();
+        QCOMPARE(messages(panel), QStringList {"PhysID must be selected for all channels!"});
+        f.channels().setCurrent(col, 1);
+        if (col == ChCol::PhysId)
+            f.form1->Button4Click();
+        else
+            f.form1->Button2Click();
+        QVERIFY(f.form1->channelPickerOpen());
+        QTest::qWait(ProblemsPanel::kDelayMs + 100);
+        panel->refresh();
+        QCOMPARE(messages(panel), QStringList {"PhysID must be selected for all channels!"});
+        QCOMPARE(panel->problems().first().row, 3);
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Problems (1)"));
+
+        f.form1->Problems1DblClick(panel->problems().first());
+        QVERIFY(!f.form1->channelPickerOpen());
+        QCOMPARE(QPoint(f.channels().col(), f.channels().row()), QPoint(ChCol::PhysId, 3));
+        QCOMPARE(f.channels().rowCountGrid(), 4);
+    }
+
     // A line whose row was deleted since selects nothing and renews the list.
     void staleLineRenewsTheList()
     {
