@@ -52,7 +52,8 @@ void TForm1::createChannelPickers()
     auto *listLayout = new QVBoxLayout(Panel4);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(ListBox1);
-    new ListPickerKeys(ListBox1, [this] { ListBox1KeyDown(Key::Enter); });
+    new ListPickerKeys(
+        ListBox1, [this] { ListBox1KeyDown(Key::Enter); }, [this] { ListBox1KeyDown(Key::Escape); });
     // Every double click, also one below the entries, is a choice: the
     // list's own signal only reports those on an entry.
     ListBox1->viewport()->installEventFilter(this);
@@ -184,9 +185,13 @@ void TForm1::Travox1DblClick()
 
 void TForm1::Travox1KeyDown(int key)
 {
-    // Enter picks, as a double click does; the other keys move in the tree.
+    // Enter picks, as a double click does; Escape closes the pop-up without
+    // a pick (the key goes no further than the pop-up); the other keys move
+    // in the tree.
     if (key == Key::Enter)
         Travox1DblClick();
+    else if (key == Key::Escape && popupOpen())
+        closePopup();
 }
 
 // ---- List picker -------------------------------------------------------------
@@ -227,6 +232,8 @@ void TForm1::ListBox1KeyDown(int key)
 {
     if (key == Key::Enter)
         ListBox1DblClick();
+    else if (key == Key::Escape)
+        closeListPicker(); // no choice: the grid takes the focus
 }
 
 void TForm1::ListBox1DblClick()

@@ -45,6 +45,8 @@ private slots:
     void listPickerChoosesFilter();
     void clickBelowListPickerReturnsToAnchor();
     void closeAllPickersRunsFilterHook();
+    void escapeLeavesPicker_data();
+    void escapeLeavesPicker();
     void progressPanel();
 };
 
@@ -686,6 +688,39 @@ void TestMainWindow::clickBelowListPickerReturnsToAnchor()
     f.clickCell(ChCol::Comments, 1);
     QTRY_VERIFY(!w.listPickerOpen());
     QCOMPARE(f.channels().row(), 1);
+}
+
+void TestMainWindow::escapeLeavesPicker_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::newRow("object browser") << int(ChCol::PhysId);
+    QTest::newRow("filter list") << int(ChCol::Filter);
+}
+
+// Escape leaves a channel picker without a choice: the rows are back,
+// nothing is written, the grid has the focus.
+void TestMainWindow::escapeLeavesPicker()
+{
+    QFETCH(int, col);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    TForm1 &w = *f.form1;
+    f.fillPhysIds(3);
+    TextTable &t = f.channels();
+    const TextTable::Cells before = t.cells();
+    t.setCurrent(col, 1);
+    const bool browser = col == ChCol::PhysId;
+    browser ? w.Button4Click() : w.Button2Click();
+    QVERIFY(w.channelPickerOpen());
+    QWidget *picker = browser ? static_cast<QWidget *>(w.Travox1->tree()) : static_cast<QWidget *>(w.ListBox1);
+    QTRY_VERIFY(picker->hasFocus());
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QVERIFY(!w.channelPickerOpen());
+    QVERIFY(TextTable::sameTexts(t.cells(), before));
+    QCOMPARE(QPoint(t.col(), t.row()), QPoint(col, 1));
+    QTRY_VERIFY(f.grid()->hasFocus());
+    QCOMPARE(f.platform.texts(), QStringList());
 }
 
 void TestMainWindow::closeAllPickersRunsFilterHook()
