@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -52,8 +53,7 @@ void TForm1::createChannelPickers()
     auto *listLayout = new QVBoxLayout(Panel4);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(ListBox1);
-    new ListPickerKeys(
-        ListBox1, [this] { ListBox1KeyDown(Key::Enter); }, [this] { ListBox1KeyDown(Key::Escape); });
+    new ListPickerKeys(ListBox1, [this] { ListBox1KeyDown(Key::Enter); });
     // Every double click, also one below the entries, is a choice: the
     // list's own signal only reports those on an entry.
     ListBox1->viewport()->installEventFilter(this);
@@ -185,13 +185,9 @@ void TForm1::Travox1DblClick()
 
 void TForm1::Travox1KeyDown(int key)
 {
-    // Enter picks, as a double click does; Escape closes the pop-up without
-    // a pick (the key goes no further than the pop-up); the other keys move
-    // in the tree.
+    // Enter picks, as a double click does; the other keys move in the tree.
     if (key == Key::Enter)
         Travox1DblClick();
-    else if (key == Key::Escape && popupOpen())
-        closePopup();
 }
 
 // ---- List picker -------------------------------------------------------------
@@ -232,8 +228,6 @@ void TForm1::ListBox1KeyDown(int key)
 {
     if (key == Key::Enter)
         ListBox1DblClick();
-    else if (key == Key::Escape)
-        closeListPicker(); // no choice: the grid takes the focus
 }
 
 void TForm1::ListBox1DblClick()
@@ -335,6 +329,14 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Panel1 || watched == Panel4)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // Escape, wherever it was pressed in the picker, leaves it without a
+        // choice; the grid takes the focus.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            if (watched == Panel1 && popupOpen())
+                closePopup();
+            else if (watched == Panel4 && listPickerOpen())
+                closeListPicker();
+        }
         event->accept();
         return true;
     }

@@ -13,8 +13,8 @@
 
 namespace hx {
 
-ListPickerKeys::ListPickerKeys(QListWidget *list, std::function<void()> onEnter, std::function<void()> onEscape)
-    : QObject(list), m_list(list), m_onEnter(std::move(onEnter)), m_onEscape(std::move(onEscape))
+ListPickerKeys::ListPickerKeys(QListWidget *list, std::function<void()> onEnter)
+    : QObject(list), m_list(list), m_onEnter(std::move(onEnter))
 {
     list->installEventFilter(this);
 }
@@ -26,10 +26,6 @@ bool ListPickerKeys::eventFilter(QObject *watched, QEvent *event)
     const int key = TTravox::windowsKeyCode(static_cast<QKeyEvent *>(event)->key());
     if (key == Key::Enter) {
         m_onEnter();
-        return true;
-    }
-    if (key == Key::Escape && m_onEscape) {
-        m_onEscape();
         return true;
     }
     if ((key == Key::Down || key == Key::Up) && m_list->selectedItems().isEmpty() && m_list->currentItem()) {

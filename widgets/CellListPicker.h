@@ -10,12 +10,12 @@ class QWidget;
 
 namespace hx {
 
-// The keys of a list picker: Enter chooses (onEnter runs), Escape leaves
-// it without a choice (onEscape runs) and the first arrow key selects the
-// entry with the focus frame. Other keys are the list's own.
+// The keys of a list picker: Enter chooses (onEnter runs) and the first
+// arrow key selects the entry with the focus frame. Other keys are the
+// list's own.
 class ListPickerKeys : public QObject {
 public:
-    ListPickerKeys(QListWidget *list, std::function<void()> onEnter, std::function<void()> onEscape = {});
+    ListPickerKeys(QListWidget *list, std::function<void()> onEnter);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -23,7 +23,6 @@ protected:
 private:
     QListWidget *m_list;
     std::function<void()> m_onEnter;
-    std::function<void()> m_onEscape;
 };
 
 // A list picker in a table's cell: a frame (the list itself or a panel

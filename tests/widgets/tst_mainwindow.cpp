@@ -693,8 +693,10 @@ void TestMainWindow::clickBelowListPickerReturnsToAnchor()
 void TestMainWindow::escapeLeavesPicker_data()
 {
     QTest::addColumn<int>("col");
-    QTest::newRow("object browser") << int(ChCol::PhysId);
-    QTest::newRow("filter list") << int(ChCol::Filter);
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("object browser") << int(ChCol::PhysId) << "Travox1";
+    QTest::newRow("check box of the object browser") << int(ChCol::PhysId) << "CheckBox1";
+    QTest::newRow("filter list") << int(ChCol::Filter) << "ListBox1";
 }
 
 // Escape leaves a channel picker without a choice: the rows are back,
@@ -702,6 +704,7 @@ void TestMainWindow::escapeLeavesPicker_data()
 void TestMainWindow::escapeLeavesPicker()
 {
     QFETCH(int, col);
+    QFETCH(QString, focus);
     MainWindowFixture f;
     QVERIFY(f.show());
     TForm1 &w = *f.form1;
@@ -709,10 +712,12 @@ void TestMainWindow::escapeLeavesPicker()
     TextTable &t = f.channels();
     const TextTable::Cells before = t.cells();
     t.setCurrent(col, 1);
-    const bool browser = col == ChCol::PhysId;
-    browser ? w.Button4Click() : w.Button2Click();
+    col == ChCol::PhysId ? w.Button4Click() : w.Button2Click();
     QVERIFY(w.channelPickerOpen());
-    QWidget *picker = browser ? static_cast<QWidget *>(w.Travox1->tree()) : static_cast<QWidget *>(w.ListBox1);
+    QWidget *picker = focus == "Travox1" ? w.Travox1->tree()
+        : focus == "CheckBox1"           ? static_cast<QWidget *>(w.CheckBox1)
+                                         : static_cast<QWidget *>(w.ListBox1);
+    picker->setFocus();
     QTRY_VERIFY(picker->hasFocus());
     QTest::keyClick(picker, Qt::Key_Down);
     QTest::keyClick(picker, Qt::Key_Escape);
