@@ -283,6 +283,7 @@ void TForm4::FormShow()
         Edit1->setText(datalogger);
         Panel2->show();
         Panel1->hide();
+        Button1->setDefault(true); // Enter is the OK of the panel shown
         Edit1->setFocus();
         Edit1->selectAll();
         return;
@@ -308,6 +309,7 @@ void TForm4::FormShow()
         r->setEnabled(!none);
     RadioButton4->setEnabled(true);
     RadioButton4->setChecked(true);
+    Button3->setDefault(true);
     Button3->setFocus();
 }
 
@@ -342,6 +344,7 @@ void TForm4::Button1Click()
         m_uploadSelects = true;
         Panel1->show();
         RadioButton4->setChecked(true);
+        Button3->setDefault(true); // Enter on a choice is OK
         Button3->setFocus();
         break;
     case SelectionCore::Outcome::Selected:

@@ -38,6 +38,7 @@ private slots:
     void okOnUploadPanel_data();
     void okOnUploadPanel();
     void uploadPanelHasNoOtherWayOut();
+    void enterIsOkOnBothPanels();
     void uploadAsksSaveQuestion_data();
     void uploadAsksSaveQuestion();
     void uploadErrorClosesDialogFirst();
@@ -252,6 +253,39 @@ void TestSelectionDialog::uploadPanelHasNoOtherWayOut()
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(f.doc.capacity(), 100);
+    }
+    QVERIFY(f.platform.boxes.isEmpty());
+}
+
+// Enter on a radio button of the upload panel is its OK, as Enter in the
+// datalogger field is the OK of the selection panel.
+void TestSelectionDialog::enterIsOkOnBothPanels()
+{
+    MainWindowFixture f;
+    f.fillPhysIds(2);
+    TForm4 &d = *f.form4;
+    for (int round = 0; round < 2; ++round) {
+        openSelection(f);
+        d.Edit1->selectAll();
+        QTest::keyClicks(d.Edit1, Main);
+        QTest::keyClick(d.Edit1, Qt::Key_Return);
+        QVERIFY(d.Panel1->isVisible());
+        if (round == 0) {
+            // Escape goes back to the selection panel, where Enter is OK again.
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY(d.Panel2->isVisible());
+            d.Edit1->setText(Main);
+            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            QVERIFY(d.Panel1->isVisible());
+        }
+        d.RadioButton2->setFocus();
+        d.RadioButton2->setChecked(true);
+        QTest::keyClick(d.RadioButton2, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(f.doc.datalogger(), Main);
+        QCOMPARE(f.column(ChCol::ChannelNo), (QStringList {"0", "1", "2", "3", "5"}));
+        f.channels().replaceAll({ConfigDocument::channelTitles(), {}});
+        f.doc.setSaved(true);
     }
     QVERIFY(f.platform.boxes.isEmpty());
 }
