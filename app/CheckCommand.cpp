@@ -57,7 +57,7 @@ std::optional<int> runCheckCommand(int argc, char **argv)
         err << parser.errorText() << '\n' << parser.helpText();
         return Unreadable;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         out << parser.helpText();
         return Valid;
     }

@@ -7,7 +7,7 @@ namespace hx {
 
 // The program's command line:
 //   HarvexConfig [--network FILE] [--device-server dbus|embedded|auto] [FILE.configuration]
-// plus --help and --version.
+// plus --help, --help-all (with Qt's own options) and --version.
 class CommandLine {
 public:
     enum class DeviceServer { Auto, DBus, Embedded };
@@ -17,9 +17,10 @@ public:
     bool parse(const QStringList &arguments);
 
     const QString &error() const { return m_error; }
-    // The failure was an option the parser does not know (Qt's own options
-    // before QApplication took them out).
-    bool unknownOption() const { return m_unknownOption; }
+    // The failure was an unknown option while the line holds one of Qt's
+    // own options: parse again once QApplication took those out. Any other
+    // unknown option is an error at once (no display is needed to say so).
+    bool mayBeQtOption() const { return m_mayBeQtOption; }
     bool helpRequested() const { return m_help; }
     bool versionRequested() const { return m_version; }
     QString helpText() const { return m_helpText; }
@@ -43,7 +44,7 @@ public:
 
 private:
     QString m_error;
-    bool m_unknownOption = false;
+    bool m_mayBeQtOption = false;
     bool m_help = false;
     bool m_version = false;
     QString m_helpText;

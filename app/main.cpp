@@ -55,12 +55,12 @@ int main(int argc, char **argv)
 
     // The command line first, without a display, so that --help and
     // --version work anywhere. Qt's own options (-platform ...) are only
-    // known once QApplication took them out: a line that does not parse
-    // before is parsed again after.
+    // known once QApplication took them out: a line that holds one and does
+    // not parse before is parsed again after.
     hx::CommandLine commandLine;
     auto finish = [&commandLine](const QStringList &arguments, bool last) -> std::optional<int> {
         if (!commandLine.parse(arguments)) {
-            if (!last && commandLine.unknownOption())
+            if (!last && commandLine.mayBeQtOption())
                 return std::nullopt;
             QTextStream(stderr) << commandLine.error() << "\n\n" << commandLine.helpText();
             return 1;

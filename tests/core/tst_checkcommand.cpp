@@ -1,5 +1,6 @@
 // "HarvexConfig --check": the built program run as scripts run it, without
-// a display, on files written here.
+// a display, on files written here; and the rest of the command line that
+// needs no display (help, version, a line the program refuses).
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -176,6 +177,31 @@ private slots:
         const Run r = run({"--check"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("No file to check."));
+    }
+
+    // Answered without a window: a display is never asked for.
+    void withoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // a part of stdout
+        QTest::addColumn<QString>("err"); // a part of stderr
+        QTest::newRow("version") << QStringList {"--version"} << 0 << "HarvexConfig 1.0" << "";
+        QTest::newRow("help with Qt's options") << QStringList {"--help-all"} << 0 << "-platform" << "";
+        QTest::newRow("check's help with Qt's options")
+            << QStringList {"--check", "--help-all"} << 0 << "--json" << "";
+        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << 1 << "" << "Unknown option 'frobnicate'";
+        QTest::newRow("unknown short option") << QStringList {"-x", "a.configuration"} << 1 << "" << "Unknown option 'x'";
+    }
+    void withoutDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run r = run(args);
+        QVERIFY2(r.out.contains(out), qPrintable(r.out));
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        QTEST(r.exitCode, "exitCode");
     }
 };
 

@@ -59,22 +59,25 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("errorPart");
-        QTest::addColumn<bool>("unknownOption");
+        QTest::addColumn<bool>("mayBeQtOption"); // parsed again once QApplication took Qt's own out
         QTest::newRow("unknown server") << QStringList {"--device-server", "corba"} << "corba" << false;
         QTest::newRow("server without value") << QStringList {"--device-server"} << "device-server" << false;
         QTest::newRow("empty network") << QStringList {"--network="} << "--network" << false;
         QTest::newRow("two files") << QStringList {"a.configuration", "b.configuration"} << "b.configuration" << false;
-        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate" << true;
+        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate" << false;
+        QTest::newRow("Qt's platform") << QStringList {"-platform", "offscreen"} << "Unknown option" << true;
+        QTest::newRow("Qt's style, two dashes") << QStringList {"--style=fusion", "a.configuration"} << "style"
+                                                << true;
     }
     void refuses()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, errorPart);
-        QFETCH(bool, unknownOption);
+        QFETCH(bool, mayBeQtOption);
         CommandLine c;
         QVERIFY(!c.parse(QStringList {"HarvexConfig"} + args));
         QVERIFY2(c.error().contains(errorPart), qPrintable(c.error()));
-        QCOMPARE(c.unknownOption(), unknownOption);
+        QCOMPARE(c.mayBeQtOption(), mayBeQtOption);
     }
 
     void helpAndVersion()
@@ -84,8 +87,14 @@ private slots:
         QVERIFY(c.helpRequested());
         for (const char *option : {"--network", "--device-server", "--version"})
             QVERIFY2(c.helpText().contains(QLatin1String(option)), option);
+        QVERIFY(!c.helpText().contains(QLatin1String("-platform")));
         QVERIFY(c.parse({"HarvexConfig", "-v"}));
         QVERIFY(c.versionRequested());
+        // The help that the help itself offers: with Qt's own options.
+        QVERIFY(c.parse({"HarvexConfig", "--help-all"}));
+        QVERIFY(c.helpRequested());
+        for (const char *option : {"--network", "-platform", "-style"})
+            QVERIFY2(c.helpText().contains(QLatin1String(option)), option);
     }
 };
 
