@@ -26,13 +26,17 @@ const QString kExportFilter = QStringLiteral("CSV (*.csv)|*.csv|JSON lines (*.js
 
 QString channelsText(const QJsonArray &channels)
 {
-    // One "channel: outcome" per channel; anything else as compact JSON.
+    // One "channel: outcome" per channel, "row n: outcome" for a row that
+    // got no channel; anything else as compact JSON.
     QStringList parts;
     for (const QJsonValue &v : channels) {
         const QJsonObject o = v.toObject();
+        const QString outcome = o.value(QStringLiteral("outcome")).toString();
         if (o.contains(QStringLiteral("channel")) && o.contains(QStringLiteral("outcome")))
-            parts.append(o.value(QStringLiteral("channel")).toVariant().toString() + QStringLiteral(": ")
-                         + o.value(QStringLiteral("outcome")).toString());
+            parts.append(o.value(QStringLiteral("channel")).toVariant().toString() + QStringLiteral(": ") + outcome);
+        else if (o.contains(QStringLiteral("row")) && o.contains(QStringLiteral("outcome")))
+            parts.append(QStringLiteral("row ") + o.value(QStringLiteral("row")).toVariant().toString()
+                         + QStringLiteral(": ") + outcome);
         else
             parts.append(QString::fromUtf8(QJsonDocument(QJsonArray {v}).toJson(QJsonDocument::Compact)));
     }

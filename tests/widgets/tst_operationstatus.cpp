@@ -214,7 +214,13 @@ void TestOperationStatus::viewerNewestFirstFilteredAndExported()
     int minute = 0;
     log.setClock([&] { return QDateTime(QDate(2026, 5, 1), QTime(10, minute++), Qt::OffsetFromUTC, 3600); });
     log.append(Main, "MasterReset", "complete");
-    log.append(Aux, Store, "not complete");
+    // A row that got no channel is named by its row.
+    log.append(Aux, Store, "not complete",
+               QJsonArray {QJsonObject {{"row", 1}, {"physId", "NET2.PLC_Cooling.FlowRate"}, {"outcome", "not reached"}},
+                           QJsonObject {{"channel", 3},
+                                        {"physId", "NET2.PLC_Cooling.ReturnTemp"},
+                                        {"outcome", "failed"},
+                                        {"error", "gone"}}});
     log.append(Main, "Load data from datalogger", "complete");
 
     f.form1->Operationlog1->trigger();
@@ -224,6 +230,7 @@ void TestOperationStatus::viewerNewestFirstFilteredAndExported()
     QCOMPARE(v->LogTable->rowCount(), 3);
     QCOMPARE(v->LogTable->item(0, 2)->text(), QStringLiteral("Load data from datalogger"));
     QCOMPARE(v->LogTable->item(2, 2)->text(), QStringLiteral("MasterReset"));
+    QCOMPARE(v->LogTable->item(1, 4)->text(), QStringLiteral("row 1: not reached; 3: failed"));
     QCOMPARE(v->DataloggerFilter->count(), 3); // all, Aux, Main
     v->DataloggerFilter->setCurrentText(Main);
     QCOMPARE(v->LogTable->rowCount(), 2);
