@@ -20,6 +20,7 @@
 #include "document/ConfigDocument.h"
 #include "platform/PlatformServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -339,7 +340,19 @@ void TForm1::FormPaint()
     // Opened after this paint is done, without blocking. The dialog becomes
     // the active window; inside it the datalogger field keeps the focus its
     // FormShow gave it, so that what the user types goes there.
-    QTimer::singleShot(0, this, [this] { showDialog(m_form4); });
+    QTimer::singleShot(0, this, [this] { openSelectionAtStart(); });
+}
+
+void TForm1::openSelectionAtStart()
+{
+    // A box up at start (a file named on the command line that does not
+    // open) is answered first: the selection disables this window, and a
+    // box of this window would be disabled with it, taking no input.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, [this] { openSelectionAtStart(); });
+        return;
+    }
+    showDialog(m_form4);
 }
 
 bool TForm1::FormCloseQuery()

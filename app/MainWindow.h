@@ -315,6 +315,7 @@ public:
     void PageControl1Changing();
     void TabSheet1Show();
     void FormPaint();
+    void openSelectionAtStart();
     bool FormCloseQuery();
     void FormClose();
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QProgressBar>
 #include <QToolTip>
@@ -20,6 +21,7 @@ private slots:
     void menus_data();
     void menus();
     void firstPaintOpensSelectionDialogOnce();
+    void boxAtStartIsAnsweredBeforeTheSelection();
     void dialogsDisableMainWindowUntilClosed();
     void closeQuery_data();
     void closeQuery();
@@ -151,6 +153,28 @@ void TestMainWindow::firstPaintOpensSelectionDialogOnce()
     f.form1->repaint();
     QTest::qWait(20);
     QVERIFY(!f.form4->isVisible());
+}
+
+// A box up when the main window first paints (a file named on the command
+// line that does not open) is answered before the selection dialog opens:
+// the selection disables the main window, and the box of the main window
+// would be disabled with it, leaving nothing that takes input.
+void TestMainWindow::boxAtStartIsAnsweredBeforeTheSelection()
+{
+    MainWindowFixture f(true);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("HarvexConfig 1.0"),
+                    QStringLiteral("The file does not exist! - plant.configuration"), QMessageBox::Ok, f.form1.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(f.show());
+    QTRY_VERIFY(!f.form1->firstPaintPending());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(box.isEnabled());
+    QVERIFY(!f.form4->isVisible());
+    box.done(QMessageBox::Ok);
+    QTRY_VERIFY(f.form4->isVisible());
+    QVERIFY(!f.form1->isEnabled());
 }
 
 void TestMainWindow::dialogsDisableMainWindowUntilClosed()
