@@ -11,14 +11,30 @@ namespace {
 const QStringList &qtOptionNames()
 {
     static const QStringList names {
-        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
-        QStringLiteral("qmljsdebugger"), QStringLiteral("style"),           QStringLiteral("stylesheet"),
-        QStringLiteral("widgetcount"), QStringLiteral("display"),           QStringLiteral("geometry"),
-        QStringLiteral("title"),      QStringLiteral("icon"),               QStringLiteral("name"),
-        QStringLiteral("visual"),     QStringLiteral("ncols"),              QStringLiteral("cmap"),
-        QStringLiteral("nograb"),     QStringLiteral("dograb"),             QStringLiteral("testability"),
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("qmljsdebugger"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("title"),
+        QStringLiteral("icon"),
+        QStringLiteral("name"),
+        QStringLiteral("visual"),
+        QStringLiteral("ncols"),
+        QStringLiteral("cmap"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("testability"),
     };
     return names;
 }
@@ -38,20 +54,19 @@ bool holdsQtOption(const QStringList &arguments)
     return false;
 }
 
-const char kQtOptionsHelp[] =
-    "\nQt's own options (also with two dashes):\n"
-    "  -platform <name[:options]>   The platform plugin (xcb, wayland, offscreen, ...).\n"
-    "  -platformpluginpath <path>   Where the platform plugins are.\n"
-    "  -platformtheme <theme>       The platform theme.\n"
-    "  -plugin <plugin>             An additional plugin to load (may be repeated).\n"
-    "  -display <display>           The X display (xcb).\n"
-    "  -qwindowgeometry <geometry>  The main window's geometry, e.g. 1200x800+50+50.\n"
-    "  -qwindowicon <icon>          The default window icon.\n"
-    "  -qwindowtitle <title>        The title of the first window.\n"
-    "  -style <style>               The widget style (e.g. fusion).\n"
-    "  -stylesheet <file>           A style sheet for the widgets.\n"
-    "  -reverse                     Lays the windows out right to left.\n"
-    "  -session <session>           Restores the program from an earlier session.\n";
+const char kQtOptionsHelp[] = "\nQt's own options (also with two dashes):\n"
+                              "  -platform <name[:options]>   The platform plugin (xcb, wayland, offscreen, ...).\n"
+                              "  -platformpluginpath <path>   Where the platform plugins are.\n"
+                              "  -platformtheme <theme>       The platform theme.\n"
+                              "  -plugin <plugin>             An additional plugin to load (may be repeated).\n"
+                              "  -display <display>           The X display (xcb).\n"
+                              "  -qwindowgeometry <geometry>  The main window's geometry, e.g. 1200x800+50+50.\n"
+                              "  -qwindowicon <icon>          The default window icon.\n"
+                              "  -qwindowtitle <title>        The title of the first window.\n"
+                              "  -style <style>               The widget style (e.g. fusion).\n"
+                              "  -stylesheet <file>           A style sheet for the widgets.\n"
+                              "  -reverse                     Lays the windows out right to left.\n"
+                              "  -session <session>           Restores the program from an earlier session.\n";
 
 } // namespace
 

@@ -186,12 +186,16 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out"); // a part of stdout
         QTest::addColumn<QString>("err"); // a part of stderr
-        QTest::newRow("version") << QStringList {"--version"} << 0 << "HarvexConfig 1.0" << "";
-        QTest::newRow("help with Qt's options") << QStringList {"--help-all"} << 0 << "-platform" << "";
-        QTest::newRow("check's help with Qt's options")
-            << QStringList {"--check", "--help-all"} << 0 << "--json" << "";
-        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << 1 << "" << "Unknown option 'frobnicate'";
-        QTest::newRow("unknown short option") << QStringList {"-x", "a.configuration"} << 1 << "" << "Unknown option 'x'";
+        QTest::newRow("version") << QStringList {"--version"} << 0 << "HarvexConfig 1.0"
+                                 << "";
+        QTest::newRow("help with Qt's options") << QStringList {"--help-all"} << 0 << "-platform"
+                                                << "";
+        QTest::newRow("check's help with Qt's options") << QStringList {"--check", "--help-all"} << 0 << "--json"
+                                                        << "";
+        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << 1 << ""
+                                        << "Unknown option 'frobnicate'";
+        QTest::newRow("unknown short option") << QStringList {"-x", "a.configuration"} << 1 << ""
+                                              << "Unknown option 'x'";
     }
     void withoutDisplay()
     {

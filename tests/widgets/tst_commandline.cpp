@@ -66,8 +66,7 @@ private slots:
         QTest::newRow("two files") << QStringList {"a.configuration", "b.configuration"} << "b.configuration" << false;
         QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate" << false;
         QTest::newRow("Qt's platform") << QStringList {"-platform", "offscreen"} << "Unknown option" << true;
-        QTest::newRow("Qt's style, two dashes") << QStringList {"--style=fusion", "a.configuration"} << "style"
-                                                << true;
+        QTest::newRow("Qt's style, two dashes") << QStringList {"--style=fusion", "a.configuration"} << "style" << true;
     }
     void refuses()
     {

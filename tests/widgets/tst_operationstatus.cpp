@@ -215,12 +215,12 @@ void TestOperationStatus::viewerNewestFirstFilteredAndExported()
     log.setClock([&] { return QDateTime(QDate(2026, 5, 1), QTime(10, minute++), Qt::OffsetFromUTC, 3600); });
     log.append(Main, "MasterReset", "complete");
     // A row that got no channel is named by its row.
-    log.append(Aux, Store, "not complete",
-               QJsonArray {QJsonObject {{"row", 1}, {"physId", "NET2.PLC_Cooling.FlowRate"}, {"outcome", "not reached"}},
-                           QJsonObject {{"channel", 3},
-                                        {"physId", "NET2.PLC_Cooling.ReturnTemp"},
-                                        {"outcome", "failed"},
-                                        {"error", "gone"}}});
+    log.append(
+        Aux, Store, "not complete",
+        QJsonArray {
+            QJsonObject {{"row", 1}, {"physId", "NET2.PLC_Cooling.FlowRate"}, {"outcome", "not reached"}},
+            QJsonObject {
+                {"channel", 3}, {"physId", "NET2.PLC_Cooling.ReturnTemp"}, {"outcome", "failed"}, {"error", "gone"}}});
     log.append(Main, "Load data from datalogger", "complete");
 
     f.form1->Operationlog1->trigger();

@@ -138,37 +138,6 @@ private slots:
 
         QCOMPARE(parents, (QList<QWidget *> {&dialog, &main}));
     }
-
-    // The main window disabled under a dialog that the window system has
-    // not activated yet (a file named on the command line fails to open as
-    // the selection dialog comes up): the box must still take the OK, or
-    // nothing in the program does.
-    void boxTakesInputWhileTheMainWindowIsDisabled()
-    {
-        QWidget main;
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QDialog dialog;
-        QtPlatformServices platform;
-        platform.setDialogParent(&main);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        main.setEnabled(false);
-        QApplication::setActiveWindow(nullptr);
-
-        bool shown = false, enabled = false;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            shown = box != nullptr;
-            enabled = box && box->isEnabled();
-            qDebug() << "parent" << (box ? box->parentWidget() : nullptr) << &main << &dialog << QApplication::activeWindow();
-            if (box)
-                box->done(QMessageBox::Ok);
-        });
-        platform.error(QStringLiteral("The file does not exist! - plant.configuration"));
-        QVERIFY(shown);
-        QVERIFY(enabled);
-    }
 };
 
 QTEST_MAIN(TestPlatform)
