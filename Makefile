@@ -36,7 +36,7 @@ bench: build
 # Installs into PREFIX (default /usr/local); DESTDIR stages as usual.
 PREFIX ?= /usr/local
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
 fuzz: setup
 	@sh scripts/fuzz.sh

@@ -52,3 +52,16 @@ if(NOT desktop MATCHES "MimeType=application/x-harvex-configuration;" OR NOT des
   message(FATAL_ERROR "the launcher is not associated with .configuration files")
 endif()
 file(REMOVE_RECURSE ${prefix})
+
+# The Makefile's install target stages under a DESTDIR whose name holds a
+# space (the build itself is taken as done).
+if(SOURCE)
+  set(staged "${BUILD}/install check staged")
+  file(REMOVE_RECURSE "${staged}")
+  execute_process(COMMAND make -s -C ${SOURCE} -o build install BUILD=${BUILD} "DESTDIR=${staged}" PREFIX=/usr
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${staged}/usr/${CMAKE_INSTALL_BINDIR}/HarvexConfig")
+    message(FATAL_ERROR "make install DESTDIR=\"${staged}\" did not stage the program:\n${out}")
+  endif()
+  file(REMOVE_RECURSE "${staged}")
+endif()

@@ -18,7 +18,8 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/USER-GUIDE.md DESTINATION ${CMAKE
 
 # Installs into a temporary prefix and validates what landed there.
 if(NOT HX_FUZZ)
-  add_test(NAME install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DAPP_ID=${HX_APP_ID}
+  add_test(NAME install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+                                -DAPP_ID=${HX_APP_ID}
            -DDEVICE_SERVER=$<TARGET_EXISTS:harvex-device-server>
            -P ${HX_INSTALL_DIR}/check-install.cmake)
 endif()
