@@ -155,13 +155,21 @@ bool OperationLog::fromLine(const QByteArray &line, OperationLogEntry *entry)
     return true;
 }
 
-QList<OperationLogEntry> OperationLog::readFile(const QString &path)
+QList<OperationLogEntry> OperationLog::readFile(const QString &path, qint64 maxBytes)
 {
     QList<OperationLogEntry> out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return out;
-    const QByteArray all = file.readAll();
+    QByteArray all;
+    if (maxBytes > 0 && file.size() > maxBytes && file.seek(file.size() - maxBytes)) {
+        all = file.read(maxBytes);
+        // The first line is cut: it starts after the first line end.
+        const qsizetype end = all.indexOf('\n');
+        all = end < 0 ? QByteArray() : all.mid(end + 1);
+    } else {
+        all = file.readAll();
+    }
     for (const QByteArray &line : all.split('\n')) {
         OperationLogEntry e;
         if (!line.trimmed().isEmpty() && fromLine(line, &e))
@@ -172,7 +180,8 @@ QList<OperationLogEntry> OperationLog::readFile(const QString &path)
 
 QList<OperationLogEntry> OperationLog::entries() const
 {
-    return readFile(previousPath()) + readFile(m_path);
+    const qint64 readBytes = 4 * m_maxBytes;
+    return readFile(previousPath(), readBytes) + readFile(m_path, readBytes);
 }
 
 QByteArray OperationLog::toJsonLines(const QList<OperationLogEntry> &entries)

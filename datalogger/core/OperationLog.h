@@ -66,7 +66,10 @@ public:
                 const QJsonArray &channels = {});
     bool append(const OperationLogEntry &entry);
 
-    // Every whole entry of the file and the one before it, oldest first.
+    // Every whole entry of the file and the one before it, oldest first. A
+    // file this log wrote is never longer than its bound; of a longer one
+    // (copied in, or kept by an older program) only the newest entries in a
+    // few times the bound are read.
     QList<OperationLogEntry> entries() const;
 
     // One entry as its line (without the line end), and back; fromLine()
@@ -74,7 +77,9 @@ public:
     static QByteArray toLine(const OperationLogEntry &entry);
     static bool fromLine(const QByteArray &line, OperationLogEntry *entry);
     // The entries of one file, oldest first, torn or foreign lines skipped.
-    static QList<OperationLogEntry> readFile(const QString &path);
+    // A file longer than maxBytes is read from its last maxBytes only (its
+    // newest entries); 0: the whole file.
+    static QList<OperationLogEntry> readFile(const QString &path, qint64 maxBytes = 0);
 
     // Export: JSON lines, or CSV with a title row (time, datalogger,
     // operation, outcome, channels as compact JSON).

@@ -39,6 +39,7 @@ private slots:
     void tornLastLineIsSkippedAndNotJoined();
     void unwritableFolderToldOnce();
     void fileStaysBounded();
+    void oversizedFileReadsItsNewestEntries();
     void csvQuotesWhatNeedsIt();
 };
 
@@ -135,6 +136,28 @@ void TestOperationLog::fileStaysBounded()
     QVERIFY(e.size() >= 2);
     for (int i = 0; i < e.size(); ++i)
         QCOMPARE(e[i].operation, QStringLiteral("op %1").arg(30 - e.size() + i));
+}
+
+// A file far past the bound (not written by this log: copied in, or kept by
+// an older program) is read from its end only, so that the log window opens
+// at once with the newest entries instead of reading it all into memory.
+void TestOperationLog::oversizedFileReadsItsNewestEntries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ops.jsonl");
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += OperationLog::toLine({at(i % 60), "DL", QStringLiteral("op %1").arg(i), "complete", {}}) + '\n';
+    appendBytes(path, bytes);
+    const qint64 maxBytes = 1000;
+    QVERIFY(bytes.size() > 10 * maxBytes);
+
+    const QList<OperationLogEntry> e = OperationLog(path, maxBytes).entries();
+    QVERIFY(!e.isEmpty());
+    QVERIFY(e.size() < 100);
+    // Whole entries only, the newest last, without a gap.
+    for (int i = 0; i < e.size(); ++i)
+        QCOMPARE(e[i].operation, QStringLiteral("op %1").arg(200 - e.size() + i));
 }
 
 void TestOperationLog::csvQuotesWhatNeedsIt()
