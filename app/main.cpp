@@ -5,6 +5,7 @@
 // TForm2, TForm6.
 #include "app/CommandLine.h"
 #include "app/CheckCommand.h"
+#include "app/DataFolder.h"
 #include "app/GuardedApplication.h"
 #include "app/MainWindow.h"
 #include "app/QuitAfterFirstPaint.h"
@@ -148,7 +149,8 @@ int main(int argc, char **argv)
     form1.setDialogs(&form4, &form3, &form5, &form2, &form6);
     form1.setDeviceServerText(device.backendText());
     // What was done to which datalogger, in the user's data folder.
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dataFolder =
+        hx::dataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (!dataFolder.isEmpty())
         form1.setOperationLogPath(dataFolder + QStringLiteral("/operations.jsonl"));
     form2.setDeviceServerText(device.backendText());

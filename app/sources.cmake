@@ -1,5 +1,6 @@
 list(APPEND HX_APP_SOURCES
   app/CommandLine.h app/CommandLine.cpp
+  app/DataFolder.h app/DataFolder.cpp
   app/GuardedApplication.h app/GuardedApplication.cpp
   app/MainWindow.h app/MainWindow.cpp
   app/MainWindowChannels.cpp

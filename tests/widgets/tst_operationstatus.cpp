@@ -3,6 +3,7 @@
 // holds NET2.PLC_Cooling.ReturnTemp on channel 0.
 #include "mainwindow_fixture.h"
 
+#include "app/DataFolder.h"
 #include "datalogger/core/OperationLog.h"
 #include "dialogs/OperationLogWindow.h"
 
@@ -82,6 +83,8 @@ private slots:
     void unwritableLogIsToldOnceAndOperationsGoOn();
     void statusBarTellsTheState();
     void viewerNewestFirstFilteredAndExported();
+    void dataFolderIsTheSameForEveryVersion_data();
+    void dataFolderIsTheSameForEveryVersion();
 };
 
 void TestOperationStatus::entriesPerOperation_data()
@@ -257,6 +260,42 @@ void TestOperationStatus::viewerNewestFirstFilteredAndExported()
     QTest::mouseClick(v->RefreshButton, Qt::LeftButton);
     QCOMPARE(v->DataloggerFilter->currentText(), Main);
     QCOMPARE(v->LogTable->item(0, 2)->text(), QStringLiteral("Select Datalogger"));
+}
+
+void TestOperationStatus::dataFolderIsTheSameForEveryVersion_data()
+{
+    QTest::addColumn<bool>("titledLog"); // a log in the folder named after the title
+    QTest::addColumn<bool>("newFolder"); // the folder of every version exists
+    QTest::addColumn<QString>("logText"); // what the log of the program then holds
+    QTest::newRow("first start") << false << false << "";
+    QTest::newRow("log of a build named after the title") << true << false << "titled";
+    QTest::newRow("both: the folder of every version wins") << true << true << "current";
+}
+
+void TestOperationStatus::dataFolderIsTheSameForEveryVersion()
+{
+    QFETCH(bool, titledLog);
+    QFETCH(bool, newFolder);
+    QFETCH(QString, logText);
+    QTemporaryDir dir;
+    auto write = [](const QString &folder, const QByteArray &text) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile f(folder + QStringLiteral("/operations.jsonl"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const QString titled = dir.filePath(QStringLiteral("HarvexConfig 1.0"));
+    if (titledLog)
+        write(titled, "titled");
+    if (newFolder)
+        write(dir.filePath(QStringLiteral("HarvexConfig")), "current");
+
+    const QString folder = dataFolder(dir.path());
+    QCOMPARE(folder, dir.filePath(QStringLiteral("HarvexConfig")));
+    QFile log(folder + QStringLiteral("/operations.jsonl"));
+    QCOMPARE(log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString(), logText);
+    QCOMPARE(QFileInfo::exists(titled), titledLog && newFolder);
+    QCOMPARE(dataFolder(QString()), QString());
 }
 
 QTEST_MAIN(TestOperationStatus)
